@@ -1,6 +1,6 @@
 #include "common/Version.h"
-#include "shell/ConfigApp.h"
-#include "shell/MainFrame.h"
+#include "ui/shell/ConfigApp.h"
+#include "ui/shell/MainFrame.h"
 
 #include <cstdio>
 #include <cstring>

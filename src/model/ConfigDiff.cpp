@@ -1,8 +1,8 @@
 #include "ConfigDiff.h"
 
+#include "ConfigDump.h"
+#include "ConfigFields.h"
 #include "common/LittleEndian.h"
-#include "model/ConfigDump.h"
-#include "model/ConfigFields.h"
 
 #include <bit>
 #include <cstring>

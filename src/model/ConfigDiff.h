@@ -6,7 +6,7 @@
 // deviation_limits[n] with its code, phase and limits. A record whose bytes differ where
 // nothing of this shows (name bytes after the zero, entries beyond the count, two different
 // not-a-number limits) also carries its bytes, so no difference goes unreported.
-#include "model/ConfigModel.h"
+#include "ConfigModel.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 // the shortest text that reads back to the same value of their own precision (a value that
 // is not finite, possible only from a damaged file, prints as null); texts are converted
 // from cp1251 to UTF-8; raw sections are lower-case hex.
-#include "model/ConfigModel.h"
+#include "ConfigModel.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

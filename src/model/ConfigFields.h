@@ -2,7 +2,7 @@
 // The stored fields of a configuration, once, in ".cfg" file order: the file reader and
 // writer, the JSON dump and the command line's diff and set all walk this table, so a field
 // is named, typed and placed in one row. address_write_flag is not stored and has no row.
-#include "model/ConfigModel.h"
+#include "ConfigModel.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 #include "ConfigFile.h"
 
+#include "ConfigFields.h"
 #include "common/Cp1251.h"
 #include "common/SaveFile.h"
 #include "common/UserPrompt.h"
-#include "model/ConfigFields.h"
 
 #include <QFile>
 #include <QtEndian>

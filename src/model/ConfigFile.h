@@ -3,7 +3,7 @@
 // version, no checksum. Files written by older releases simply end earlier: a file that
 // ends inside the GPRS profiles loads with their defaults, one that ends inside the
 // calculation block loads with a warning; any other early end is a malformed file.
-#include "model/ConfigModel.h"
+#include "ConfigModel.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

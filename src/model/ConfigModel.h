@@ -9,7 +9,7 @@
 //   of their exact device size; the groups are six 218-byte ParameterGroupRecord values.
 // - Fields are declared in the order the meter's configuration has always listed them; the
 //   file order is different and lives in the field table (ConfigFields.cpp).
-#include "selection/ParameterCatalogue.h"
+#include "ParameterId.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "ConfigSet.h"
 
+#include "ConfigFields.h"
 #include "common/Cp1251.h"
-#include "model/ConfigFields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

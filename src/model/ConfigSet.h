@@ -12,7 +12,7 @@
 // text cp1251 can hold) and the range its page accepts (device address 1..65535, rapid
 // voltage change thresholds 1..60 and hystereses 20..80, clock corrections -8..8 and
 // -20..20, access point names up to 50 and extra modem settings up to 45 characters).
-#include "model/ConfigModel.h"
+#include "ConfigModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "RuleCompiler.h"
 
+#include "RulesMessages.h"
+#include "TermDictionary.h"
 #include "common/Cp1251.h"
-#include "rules/RulesMessages.h"
-#include "rules/TermDictionary.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "TermDictionary.h"
 
+#include "RulesMessages.h"
 #include "common/Cp1251.h"
 #include "common/UserPrompt.h"
-#include "rules/RulesMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,6 +3,7 @@
 // which groups are expanded, the page's one-parameter clipboard, and the rows the list
 // shows. Every edit the page offers is an operation here; the widget only shows the rows
 // and passes on what the user picked.
+#include "ParameterCatalogue.h"
 #include "model/ConfigModel.h"
 
 #include <QByteArray>

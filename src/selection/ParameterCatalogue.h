@@ -2,46 +2,13 @@
 // The catalogue of measured parameters: what a parameter identifier means and how it is
 // named, plus the fixed tree of every parameter the user can pick for a group or a
 // deviation limit. Constant data and lookups only; no state.
+#include "model/ParameterId.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-// Phases of a parameter; 0..2 are phase-to-neutral, 3..5 line-to-line quantities.
-enum PhaseIndex : quint8 {
-    PhaseA = 0,
-    PhaseB = 1,
-    PhaseC = 2,
-    PhaseAB = 3,
-    PhaseBC = 4,
-    PhaseCA = 5,
-};
-
-constexpr int kPhaseCount = 6;
-
-// One measured parameter on one phase. Stored as four bytes everywhere (group lists, the
-// groups block): code as u16 little-endian, phase, a reserved zero byte. Read as one
-// little-endian 32-bit value it is code + 65536 * phase.
-struct ParameterId {
-    quint16 code = 0;
-    quint8 phase = 0;
-    quint8 reserved = 0;
-
-    static constexpr int kSize = 4;
-
-    constexpr quint32 ToUInt32() const
-    {
-        return quint32(code) | (quint32(phase) << 16) | (quint32(reserved) << 24);
-    }
-    static constexpr ParameterId FromUInt32(quint32 value)
-    {
-        return ParameterId{quint16(value & 0xFFFF), quint8((value >> 16) & 0xFF), quint8(value >> 24)};
-    }
-
-    friend constexpr bool operator==(const ParameterId&, const ParameterId&) = default;
-};
-static_assert(sizeof(ParameterId) == ParameterId::kSize);
 
 // One catalogue row, texts in Unicode. In the 8-bit (cp1251) form the flagged designations
 // begin with the byte 0xE4 ("д"), which a Greek-charset font draws as δ.

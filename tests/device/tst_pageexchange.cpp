@@ -3,9 +3,9 @@
 #include "ExchangeBench.h"
 #include "common/Cp1251.h"
 #include "device/DeviceMessages.h"
+#include "model/ConfigModel.h"
 #include "pages/AllPages.h"
 #include "pages/PageTable.h"
-#include "model/ConfigModel.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "model/ConfigModel.h"
-#include "model/ModelChanged.h"
 #include "common/Cp1251.h"
+#include "model/ModelChanged.h"
 
 #include <QDate>
 #include <QTest>

@@ -2,12 +2,12 @@
 // order and bytes, the decoded values, the clock, the mode, the address, the questions and
 // the reports.
 #include "ExchangeBench.h"
+#include "device/DeviceMessages.h"
 #include "model/ConfigModel.h"
 #include "model/ModelChanged.h"
 #include "setpoints/SetpointBlocks.h"
 #include "setpoints/SetpointExchange.h"
 #include "setpoints/SetpointMessages.h"
-#include "device/DeviceMessages.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 // page pointed at a virtual meter on the loopback address. Header only: the tests that use
 // it link the UI library themselves.
 #include "ScriptedPrompt.h"
-#include "device/FirstView.h"
 #include "device/PortScan.h"
-#include "shell/ConfigDoc.h"
-#include "shell/ConfigView.h"
-#include "shell/MainFrame.h"
+#include "document/ConfigDoc.h"
+#include "ui/connection/ConnectionPage.h"
+#include "ui/shell/ConfigView.h"
+#include "ui/shell/MainFrame.h"
 
 #include <QLineEdit>
 

@@ -5,11 +5,11 @@
 #include "CliPrompt.h"
 
 #include "common/SaveFile.h"
+#include "document/AppSettings.h"
 #include "model/ConfigFile.h"
 #include "model/ConfigModel.h"
-#include "shell/AppSettings.h"
-#include "shell/ReportContent.h"
-#include "shell/ReportPainter.h"
+#include "report/ReportContent.h"
+#include "report/ReportPainter.h"
 
 #include <QDateTime>
 #include <QFileInfo>
