@@ -1,6 +1,6 @@
 #pragma once
-// What every page routine that talks to the meter receives: the connection values of the
-// connection page, and the hooks through which it reaches back into its page (store the
+// What every page routine that talks to the meter receives: where the command reaches the
+// meter, and the hooks through which it reaches back into its page (store the
 // controls into the model before a write, load them from the model after a read).
 #include <QByteArray>
 #include <QDateTime>
@@ -13,14 +13,13 @@
 class CProcessCommand;
 class TermDictionary;
 
+// Where a command reaches the meter. The meter connection points the engine at it once per
+// command, before the routines run; they take it for the device address.
 struct LinkSettings {
     QString portName;             // serial port name or the meter's IP address text
     std::uint32_t linkParameter = 0;  // baud rate or TCP port
     int deviceAddress = 0;        // 1..65535 once tested
 };
-
-// Hands the three connection values to the engine, as every page routine does first.
-void ApplyLinkSettings(CProcessCommand& engine, const LinkSettings& settings);
 
 // The one pair of hooks a page gives its read and write routines. Every member may stay
 // empty (the command-line tool runs the routines without a page); a page fills what its

@@ -18,6 +18,29 @@ qint32 MaximumRate()
 
 } // namespace
 
+SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint32_t baud)
+{
+    port.setPortName(portName);
+    if (!port.open(QIODevice::ReadWrite))
+        return SerialLine::NotOpened;
+    if (baud > std::uint32_t(MaximumRate()))
+        return SerialLine::RateTooHigh;
+    if (!port.setBaudRate(qint32(baud)))
+        return SerialLine::RateRefused;
+    if (!port.clear(QSerialPort::AllDirections))
+        return SerialLine::Refused;
+    // Byte-transparent 8N1 with no flow control.
+    if (!port.setDataBits(QSerialPort::Data8) || !port.setParity(QSerialPort::NoParity)
+        || !port.setStopBits(QSerialPort::OneStop) || !port.setFlowControl(QSerialPort::NoFlowControl))
+        return SerialLine::Refused;
+    // Nothing drives DTR or RTS at first: both lines start low. A port without modem lines
+    // (a pseudo-terminal) refuses this, which is no reason to fail.
+    port.setDataTerminalReady(false);
+    port.setRequestToSend(false);
+    port.clearError();
+    return SerialLine::Ready;
+}
+
 const QStringList& SerialBaudRates()
 {
     static const QStringList rates = {
@@ -41,28 +64,21 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baud)
         return true;
     if (baud == 0)
         return false;
-    m_port.setPortName(portName);
-    if (!m_port.open(QIODevice::ReadWrite))
+    // The link never drives DTR or RTS: both stay low while it is open.
+    switch (OpenSerialLine(m_port, portName, baud)) {
+    case SerialLine::Ready:
+        break;
+    case SerialLine::NotOpened:
         return false;
-    auto fail = [this] {
+    case SerialLine::RateTooHigh:
+    case SerialLine::RateRefused:
+        m_prompt.Information(msg::kRateNotSupported);
         m_port.close();
         return false;
-    };
-    if (baud > std::uint32_t(MaximumRate()) || !m_port.setBaudRate(qint32(baud))) {
-        m_prompt.Information(msg::kRateNotSupported);
-        return fail();
+    case SerialLine::Refused:
+        m_port.close();
+        return false;
     }
-    if (!m_port.clear(QSerialPort::AllDirections))
-        return fail();
-    // Byte-transparent 8N1 with no flow control.
-    if (!m_port.setDataBits(QSerialPort::Data8) || !m_port.setParity(QSerialPort::NoParity)
-        || !m_port.setStopBits(QSerialPort::OneStop) || !m_port.setFlowControl(QSerialPort::NoFlowControl))
-        return fail();
-    // The link does not drive DTR or RTS: both lines stay low while it is open. A port
-    // without modem lines (a pseudo-terminal) refuses this, which is no reason to fail.
-    m_port.setDataTerminalReady(false);
-    m_port.setRequestToSend(false);
-    m_port.clearError();
     m_open = true;
     m_name = portName;
     m_baud = baud;

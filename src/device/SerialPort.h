@@ -43,5 +43,20 @@ bool PortExists(const QString& portName);
 // The rates the connection page offers, slowest first, as texts of whole numbers.
 const QStringList& SerialBaudRates();
 
+// How OpenSerialLine ended.
+enum class SerialLine {
+    Ready,        // open with the line set up
+    NotOpened,    // the port could not be opened (missing, or held by another program)
+    RateTooHigh,  // above the fastest standard rate
+    RateRefused,  // the port would not take the rate
+    Refused,      // the port would not take the rest of the set-up
+};
+
+// Opens port by name and sets the line up as the meter link uses it: the rate, both queues
+// cleared, byte-transparent 8N1 without flow control, DTR and RTS low. Every other
+// serial port of the program (the terminal's) opens through here too. On any failure after
+// the open the port is left open, so the caller can tell the user before it closes it.
+SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint32_t baud);
+
 // The serial ports of this machine (by name), as candidates for PortExists.
 QStringList SerialPortCandidates();

@@ -14,7 +14,6 @@ std::optional<DeviceIdentity> CheckConnection(const LinkSettings& target, CProce
         prompt.PlainNotice(msg::kAddressRangePage);
         return std::nullopt;
     }
-    ApplyLinkSettings(engine, target);
     DeviceIdentity identity;
     if (!engine.TestLink() || !engine.Login(QByteArray()) || !engine.Identify(&identity))
         return std::nullopt;

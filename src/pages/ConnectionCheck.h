@@ -11,7 +11,7 @@ class UserPrompt;
 struct ConfigModel;
 
 // The meter's identity, or nullopt once the user has been told why not (an address outside
-// 1..65535 gets the address notice and sends nothing).
+// 1..65535 gets the address notice and sends nothing). The engine already points at target.
 std::optional<DeviceIdentity> CheckConnection(const LinkSettings& target, CProcessCommand& engine,
                                               UserPrompt& prompt);
 

@@ -30,12 +30,12 @@ bool WriteSetpointPage(PageContext& c, const PageHooks& h)
 template <SelectionBlockId Page>
 bool ReadSelectionPage(PageContext& c, const PageHooks& h)
 {
-    return ReadSelection(Page, c.link, c.engine, c.model, c.progress, c.prompt, h);
+    return ReadSelection(Page, c.engine, c.model, c.progress, c.prompt, h);
 }
 template <SelectionBlockId Page>
 bool WriteSelectionPage(PageContext& c, const PageHooks& h)
 {
-    return WriteSelection(Page, c.link, c.engine, c.model, c.progress, c.prompt, h);
+    return WriteSelection(Page, c.engine, c.model, c.progress, c.prompt, h);
 }
 
 // Without an editor to take them, the decoded rules go into the configuration (the
@@ -44,14 +44,14 @@ bool ReadPulsePage(PageContext& c, const PageHooks& h)
 {
     if (!h.dictionary)
         return false;
-    return ReadControlCode(c.link, c.engine, *h.dictionary, c.progress, c.prompt,
+    return ReadControlCode(c.engine, *h.dictionary, c.progress, c.prompt,
                            h.showText ? nullptr : &c.model.pulse_rules_text, h);
 }
 bool WritePulsePage(PageContext& c, const PageHooks& h)
 {
     if (!h.dictionary)
         return false;
-    return WriteControlCode(c.link, c.engine, *h.dictionary, c.model, c.progress, nullptr, h);
+    return WriteControlCode(c.engine, *h.dictionary, c.model, c.progress, nullptr, h);
 }
 
 const std::array<PageDescriptor, kPageCount> kPages = {{
@@ -83,7 +83,6 @@ bool AddressInRange(const PageContext& c)
 
 bool IdentifyMeter(PageContext& c, DeviceIdentity& identity)
 {
-    ApplyLinkSettings(c.engine, c.link);
     if (c.engine.Identify(&identity))
         return true;
     c.prompt.Error(msg::kExchangeFailure);

@@ -27,8 +27,8 @@ constexpr PageId PageAt(int index)
     return index >= 0 && index < kPageCount ? static_cast<PageId>(index) : PageId::Connection;
 }
 
-// What a page routine works with: where the meter is, the engine, the document's model,
-// the status-bar indicator and the user.
+// What a page routine works with: where the meter is, the engine (already pointed there by
+// the meter connection), the document's model, the status-bar indicator and the user.
 struct PageContext {
     LinkSettings link;
     CProcessCommand& engine;

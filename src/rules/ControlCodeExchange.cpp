@@ -25,10 +25,9 @@ void ThreeSteps(ProgressSink& progress)
 
 } // namespace
 
-bool ReadControlCode(const LinkSettings& settings, CProcessCommand& engine, const TermDictionary& dictionary,
-                     ProgressSink& progress, UserPrompt& prompt, QByteArray* text, const PageHooks& hooks)
+bool ReadControlCode(CProcessCommand& engine, const TermDictionary& dictionary, ProgressSink& progress,
+                     UserPrompt& prompt, QByteArray* text, const PageHooks& hooks)
 {
-    ApplyLinkSettings(engine, settings);
     QByteArray block(kControlCodeSize, '\0');
     if (!engine.ReadWholeBlock(frame::kCmdControlCode, 0x01, block, CProcessCommand::ShortReadBox::Notice))
         return false;
@@ -46,10 +45,9 @@ bool ReadControlCode(const LinkSettings& settings, CProcessCommand& engine, cons
     return true;
 }
 
-bool WriteControlCode(const LinkSettings& settings, CProcessCommand& engine, const TermDictionary& dictionary,
-                      ConfigModel& model, ProgressSink& progress, QStringList* messages, const PageHooks& hooks)
+bool WriteControlCode(CProcessCommand& engine, const TermDictionary& dictionary, ConfigModel& model,
+                      ProgressSink& progress, QStringList* messages, const PageHooks& hooks)
 {
-    ApplyLinkSettings(engine, settings);
     RunHook(hooks.storePage);
     QByteArray block = EmptyControlCode();
     QStringList lines;

@@ -97,10 +97,9 @@ void Run(ProgressSink& progress, const StepRun& run)
 
 // A short reply is refused with the read-failure warning, so it never reaches the model
 // (the groups too: a short groups block would otherwise come in padded with zeros).
-bool ReadBlockOf(const SelectionBlock& page, const LinkSettings& settings, CProcessCommand& engine,
-                   ConfigModel& model, ProgressSink& progress, const PageHooks& hooks)
+bool ReadBlockOf(const SelectionBlock& page, CProcessCommand& engine, ConfigModel& model, ProgressSink& progress,
+                 const PageHooks& hooks)
 {
-    ApplyLinkSettings(engine, settings);
     Begin(progress, page.read);
     QByteArray block(page.size, '\0');
     if (!engine.ReadWholeBlock(page.command, kReadSub, block, CProcessCommand::ShortReadBox::Warning))
@@ -113,10 +112,9 @@ bool ReadBlockOf(const SelectionBlock& page, const LinkSettings& settings, CProc
     return true;
 }
 
-bool WriteBlockOf(const SelectionBlock& page, const LinkSettings& settings, CProcessCommand& engine,
-                    ConfigModel& model, ProgressSink& progress, UserPrompt& prompt, const PageHooks& hooks)
+bool WriteBlockOf(const SelectionBlock& page, CProcessCommand& engine, ConfigModel& model, ProgressSink& progress,
+                  UserPrompt& prompt, const PageHooks& hooks)
 {
-    ApplyLinkSettings(engine, settings);
     Begin(progress, page.write);
     RunHook(hooks.storePage);
     Run(progress, page.write.first);
@@ -133,14 +131,14 @@ bool WriteBlockOf(const SelectionBlock& page, const LinkSettings& settings, CPro
 
 } // namespace
 
-bool ReadSelection(SelectionBlockId page, const LinkSettings& settings, CProcessCommand& engine, ConfigModel& model,
-                   ProgressSink& progress, UserPrompt&, const PageHooks& hooks)
+bool ReadSelection(SelectionBlockId page, CProcessCommand& engine, ConfigModel& model, ProgressSink& progress,
+                   UserPrompt&, const PageHooks& hooks)
 {
-    return ReadBlockOf(BlockOf(page), settings, engine, model, progress, hooks);
+    return ReadBlockOf(BlockOf(page), engine, model, progress, hooks);
 }
 
-bool WriteSelection(SelectionBlockId page, const LinkSettings& settings, CProcessCommand& engine, ConfigModel& model,
-                    ProgressSink& progress, UserPrompt& prompt, const PageHooks& hooks)
+bool WriteSelection(SelectionBlockId page, CProcessCommand& engine, ConfigModel& model, ProgressSink& progress,
+                    UserPrompt& prompt, const PageHooks& hooks)
 {
-    return WriteBlockOf(BlockOf(page), settings, engine, model, progress, prompt, hooks);
+    return WriteBlockOf(BlockOf(page), engine, model, progress, prompt, hooks);
 }

@@ -12,7 +12,8 @@ struct ConfigModel;
 // The three pages whose block is their section of the model.
 enum class SelectionBlockId { Groups, Archive, Limits };
 
-bool ReadSelection(SelectionBlockId page, const LinkSettings& settings, CProcessCommand& engine, ConfigModel& model,
-                   ProgressSink& progress, UserPrompt& prompt, const PageHooks& hooks = {});
-bool WriteSelection(SelectionBlockId page, const LinkSettings& settings, CProcessCommand& engine, ConfigModel& model,
-                    ProgressSink& progress, UserPrompt& prompt, const PageHooks& hooks = {});
+// The engine already points at the meter (the meter connection did that for the command).
+bool ReadSelection(SelectionBlockId page, CProcessCommand& engine, ConfigModel& model, ProgressSink& progress,
+                   UserPrompt& prompt, const PageHooks& hooks = {});
+bool WriteSelection(SelectionBlockId page, CProcessCommand& engine, ConfigModel& model, ProgressSink& progress,
+                    UserPrompt& prompt, const PageHooks& hooks = {});

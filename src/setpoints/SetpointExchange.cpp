@@ -54,7 +54,6 @@ void NoDecode(QByteArrayView, ConfigModel&) {}
 bool ReadSetpoints(const LinkSettings& settings, CProcessCommand& engine, ConfigModel& model,
                    ProgressSink& progress, UserPrompt& prompt, bool refresh, const PageHooks& hooks)
 {
-    ApplyLinkSettings(engine, settings);
     progress.SetRange(0, kReadSteps);
     progress.SetStep(1);
 
@@ -260,7 +259,6 @@ SetpointWriteResult WriteSetpoints(const LinkSettings& settings, CProcessCommand
                                    ProgressSink& progress, UserPrompt& prompt, const PageHooks& hooks)
 {
     SetpointWriteResult result;
-    ApplyLinkSettings(engine, settings);
     progress.SetRange(0, kWriteSteps);
     progress.SetStep(1);
     SetpointWriter writer(engine, progress, result);

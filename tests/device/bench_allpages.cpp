@@ -5,7 +5,7 @@
 //   bench_allpages
 #include "MeterProcess.h"
 #include "common/UserPrompt.h"
-#include "device/EthernetPort.h"
+#include "device/MeterConnection.h"
 #include "device/ProcessCommand.h"
 #include "device/ProgressSink.h"
 #include "model/ConfigModel.h"
@@ -54,13 +54,17 @@ template <typename Body>
 Run Measure(quint16 port, ConfigModel& model, const TermDictionary& dictionary, Body body)
 {
     BenchPrompt prompt;
-    CEthernetPort link;
-    CProcessCommand engine(prompt);
-    engine.SetTransport(&link);
+    MeterConnection connection(prompt);
+    CProcessCommand& engine = connection.Engine();
     Counter counter;
     engine.SetFrameObserver(&counter);
     CountingProgress progress;
-    PageContext context{LinkSettings{QStringLiteral("127.0.0.1"), port, 1}, engine, model, progress, prompt, {}};
+    ConnectionSettings settings;
+    settings.link = LinkKind::Ethernet;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.tcpPort = port;
+    settings.deviceAddress = 1;
+    PageContext context{connection.Apply(settings), engine, model, progress, prompt, {}};
     PageHooks hooks;
     hooks.dictionary = &dictionary;
     QElapsedTimer clock;

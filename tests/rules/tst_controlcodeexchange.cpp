@@ -33,7 +33,7 @@ private slots:
         PageHooks hooks;
         hooks.storePage = [&m, &rules] { m.pulse_rules_text = cp1251::Encode(rules); };
         QStringList messages;
-        QVERIFY(WriteControlCode(b.settings, b.engine, dictionary, m, b.progress, &messages, hooks));
+        QVERIFY(WriteControlCode(b.engine, dictionary, m, b.progress, &messages, hooks));
         QCOMPARE(b.Sent(), (QList<SentFrame>{{0x13, 0x81, block}}));
         QCOMPARE(messages.isEmpty(), rules.isEmpty());
         QCOMPARE(b.progress.steps, QList<int>{50});
@@ -42,7 +42,7 @@ private slots:
         // And back: the block decodes into rules again.
         QByteArray text("stale");
         modelChanged().Clear();
-        QVERIFY(ReadControlCode(b.settings, b.engine, dictionary, b.progress, b.prompt, &text));
+        QVERIFY(ReadControlCode(b.engine, dictionary, b.progress, b.prompt, &text));
         QCOMPARE(text.isEmpty(), rules.isEmpty());
         QVERIFY(modelChanged().IsSet());
         QVERIFY(b.prompt.shown().isEmpty());
@@ -57,7 +57,7 @@ private slots:
         QStringList shown;
         PageHooks hooks;
         hooks.showMessages = [&shown](const QStringList& lines) { shown = lines; };
-        QVERIFY(!WriteControlCode(b.settings, b.engine, dictionary, m, b.progress, nullptr, hooks));
+        QVERIFY(!WriteControlCode(b.engine, dictionary, m, b.progress, nullptr, hooks));
         QVERIFY(b.Sent().isEmpty());
         QCOMPARE(shown.last(), msg::CompileUnknownWord(QStringLiteral("НЕТАКОГО")));
     }
@@ -76,7 +76,7 @@ private slots:
         ExchangeBench b;
         b.Fault(MeterFault::Kind::Status, status, 0x13, 0x81);
         ConfigModel m = NewConfigModel();
-        QVERIFY(!WriteControlCode(b.settings, b.engine, fixture::Dictionary(), m, b.progress));
+        QVERIFY(!WriteControlCode(b.engine, fixture::Dictionary(), m, b.progress));
         QCOMPARE(b.prompt.texts(), QStringList{message});
         QCOMPARE(b.prompt.kinds(), QStringList{QStringLiteral("error")});
     }
@@ -104,7 +104,7 @@ private slots:
         PageHooks hooks;
         hooks.showText = [&shown](const QByteArray&) { shown = true; };
         modelChanged().Clear();
-        QVERIFY(!ReadControlCode(b.settings, b.engine, fixture::Dictionary(), b.progress, b.prompt, &text, hooks));
+        QVERIFY(!ReadControlCode(b.engine, fixture::Dictionary(), b.progress, b.prompt, &text, hooks));
         QCOMPARE(text, QByteArray("kept"));
         QVERIFY(!shown);
         QVERIFY(!modelChanged().IsSet());

@@ -16,15 +16,13 @@ struct Page {
     SelectionBlockId id;
     QByteArray (*section)(const ConfigModel&);
 
-    bool read(const LinkSettings& s, CProcessCommand& e, ConfigModel& m, ProgressSink& p, UserPrompt& u,
-              const PageHooks& h) const
+    bool read(CProcessCommand& e, ConfigModel& m, ProgressSink& p, UserPrompt& u, const PageHooks& h) const
     {
-        return ReadSelection(id, s, e, m, p, u, h);
+        return ReadSelection(id, e, m, p, u, h);
     }
-    bool write(const LinkSettings& s, CProcessCommand& e, ConfigModel& m, ProgressSink& p, UserPrompt& u,
-               const PageHooks& h) const
+    bool write(CProcessCommand& e, ConfigModel& m, ProgressSink& p, UserPrompt& u, const PageHooks& h) const
     {
-        return WriteSelection(id, s, e, m, p, u, h);
+        return WriteSelection(id, e, m, p, u, h);
     }
 };
 
@@ -82,7 +80,7 @@ private slots:
         int loads = 0;
         PageHooks hooks;
         hooks.loadPage = [&loads] { ++loads; };
-        QVERIFY(p.read(b.settings, b.engine, m, b.progress, b.prompt, hooks));
+        QVERIFY(p.read(b.engine, m, b.progress, b.prompt, hooks));
         QCOMPARE(p.section(m), Pattern(p.size));
         QCOMPARE(b.Sent(), (QList<SentFrame>{{p.command, 0x01, {}}}));
         QCOMPARE(loads, 1);
@@ -104,7 +102,7 @@ private slots:
             m.archive_mask[55] = 0x12;
             m.deviation_limits[0] = 9;
         };
-        QVERIFY(p.write(b.settings, b.engine, m, b.progress, b.prompt, hooks));
+        QVERIFY(p.write(b.engine, m, b.progress, b.prompt, hooks));
         QCOMPARE(b.Sent(), (QList<SentFrame>{{p.command, 0x81, p.section(m)}}));
         QCOMPARE(b.Sent().first().data.size(), p.size);
         QCOMPARE(b.meter.Block(std::uint8_t(p.command), 1), p.section(m));
@@ -132,7 +130,7 @@ private slots:
         ExchangeBench b;
         b.Fault(MeterFault::Kind::Status, status, p.command, 0x81);
         ConfigModel m = NewConfigModel();
-        QVERIFY(!p.write(b.settings, b.engine, m, b.progress, b.prompt, {}));
+        QVERIFY(!p.write(b.engine, m, b.progress, b.prompt, {}));
         QCOMPARE(b.Written().size(), 1);
         QCOMPARE(b.prompt.texts(), QStringList{message});
         QCOMPARE(b.prompt.kinds(), QStringList{QStringLiteral("error")});
@@ -154,7 +152,7 @@ private slots:
         bool loaded = false;
         PageHooks hooks;
         hooks.loadPage = [&loaded] { loaded = true; };
-        QVERIFY(!p.read(b.settings, b.engine, m, b.progress, b.prompt, hooks));
+        QVERIFY(!p.read(b.engine, m, b.progress, b.prompt, hooks));
         QVERIFY(m == before);
         QVERIFY(!loaded);
         QVERIFY(!modelChanged().IsSet());
@@ -168,7 +166,7 @@ private slots:
         b.Fault(MeterFault::Kind::Status, 7, 0x0B);
         ConfigModel m = NewConfigModel();
         const ConfigModel before = m;
-        QVERIFY(!ReadSelection(SelectionBlockId::Archive, b.settings, b.engine, m, b.progress, b.prompt));
+        QVERIFY(!ReadSelection(SelectionBlockId::Archive, b.engine, m, b.progress, b.prompt));
         QVERIFY(m == before);
         QCOMPARE(b.prompt.texts(), QStringList{msg::kBusy});
     }
@@ -177,13 +175,13 @@ private slots:
     {
         ExchangeBench b;
         ConfigModel m = NewConfigModel();
-        QVERIFY(ReadSelection(SelectionBlockId::Groups, b.settings, b.engine, m, b.progress, b.prompt));
+        QVERIFY(ReadSelection(SelectionBlockId::Groups, b.engine, m, b.progress, b.prompt));
         QCOMPARE(b.progress.ranges, (QList<QPair<int, int>>{{0, 10}}));
         QCOMPARE(b.progress.stepped, 10);
         QCOMPARE(b.progress.pauses, QList<int>(10, 20));
 
         RecordingProgress archive;
-        QVERIFY(WriteSelection(SelectionBlockId::Archive, b.settings, b.engine, m, archive, b.prompt));
+        QVERIFY(WriteSelection(SelectionBlockId::Archive, b.engine, m, archive, b.prompt));
         QCOMPARE(archive.steps, QList<int>{50});
         QCOMPARE(archive.stepped, 4);
         QCOMPARE(archive.pauses, QList<int>({100, 100, 100}));

@@ -59,6 +59,7 @@ struct ExchangeBench {
         engine.SetTransport(&link);
         engine.SetPauseFunction([](int) {});
         engine.SetPortName(settings.portName);
+        engine.SetLinkParameter(settings.linkParameter);
         engine.SetDeviceAddress(std::uint16_t(settings.deviceAddress));
         if (level > 0) {
             prompt.LoginNext(level, meter.Password(level));

@@ -3,6 +3,7 @@
 #include "CliCommon.h"
 #include "common/Cp1251.h"
 #include "device/FrameTrace.h"
+#include "device/SerialPort.h"
 
 namespace cli {
 
@@ -31,9 +32,9 @@ std::optional<ReplyStatus> LastMeterStatus() { return g_lastStatus; }
 
 MeterLink::~MeterLink()
 {
-    if (m_engine) {
-        g_lastStatus = m_engine->LastStatus();
-        m_engine->SetFrameObserver(nullptr);
+    if (m_connection) {
+        g_lastStatus = Engine().LastStatus();
+        Engine().SetFrameObserver(nullptr);
     }
 }
 
@@ -55,7 +56,7 @@ bool MeterLink::StartTrace(const QString& path)
         return false;
     }
     m_trace = std::make_unique<frametrace::TraceWriter>(m_traceFile);
-    m_engine->SetFrameObserver(m_trace.get());
+    Engine().SetFrameObserver(m_trace.get());
     return true;
 }
 
@@ -88,40 +89,35 @@ std::unique_ptr<MeterLink> MeterLink::FromOptions(const Options& options, int* e
         credentials = Credentials{level.toInt(), cp1251::Encode(options.Value(QStringLiteral("--password")))};
     }
     link->m_prompt = std::make_unique<CliPrompt>(options.Has(QStringLiteral("--yes")), credentials);
-    link->m_engine = std::make_unique<CProcessCommand>(*link->m_prompt);
+    link->m_connection = std::make_unique<MeterConnection>(*link->m_prompt);
 
-    QString portName;
-    std::uint32_t parameter = 0;
+    ConnectionSettings settings;
     if (tcp) {
+        settings.link = LinkKind::Ethernet;
         const QString target = options.Value(QStringLiteral("--tcp"));
         const int colon = target.lastIndexOf(QLatin1Char(':'));
         const uint port = target.mid(colon + 1).toUInt(&ok);
         if (colon <= 0 || !ok || port > 65535)
             return usage(QStringLiteral("--tcp takes HOST:PORT"));
-        auto ethernet = std::make_unique<CEthernetPort>();
         if (options.Has(QStringLiteral("--timeout"))) {
             const std::optional<int> seconds = WholeNumber(options.Value(QStringLiteral("--timeout")));
             if (!seconds || *seconds < 1 || *seconds > kMaxTimeoutSeconds)
                 return usage(QStringLiteral("--timeout takes whole seconds from 1 to %1").arg(kMaxTimeoutSeconds));
-            ethernet->SetWaitCount(CEthernetPort::WaitCountForSeconds(std::uint64_t(*seconds)));
+            settings.timeoutSeconds = std::uint64_t(*seconds);
         }
-        portName = target.left(colon);
-        parameter = port;
-        link->m_link = std::move(ethernet);
+        settings.host = target.left(colon);
+        settings.tcpPort = port;
     } else {
-        portName = options.Value(QStringLiteral("--serial"));
+        settings.link = LinkKind::Serial;
+        settings.serialPort = options.Value(QStringLiteral("--serial"));
         // The rates of the connection page's list, nothing else.
         const QString baud = options.Value(QStringLiteral("--baud"), QStringLiteral("115200"));
         if (!SerialBaudRates().contains(baud))
             return usage(QStringLiteral("--baud takes one of %1").arg(SerialBaudRates().join(QStringLiteral(", "))));
-        parameter = baud.toUInt();
-        link->m_link = std::make_unique<CSerialPort>(*link->m_prompt);
+        settings.baud = baud.toUInt();
     }
-    CProcessCommand& engine = *link->m_engine;
-    engine.SetTransport(link->m_link.get());
-    engine.SetPortName(portName);
-    engine.SetLinkParameter(parameter);
-    engine.SetDeviceAddress(std::uint16_t(link->m_address));
+    settings.deviceAddress = link->AddressValid() ? int(link->m_address) : 0;
+    link->m_target = link->m_connection->Apply(settings);
     if (options.Has(QStringLiteral("--trace")) && !link->StartTrace(options.Value(QStringLiteral("--trace")))) {
         *exitCode = kFailure;
         return nullptr;

@@ -3,11 +3,8 @@
 //   (--tcp HOST:PORT [--timeout SECONDS] | --serial PORT [--baud N])
 //   --address N [--level 1|2] [--password P] [--yes] [--trace FILE]
 #include "CliPrompt.h"
-#include "device/EthernetPort.h"
 #include "device/FrameTrace.h"
-#include "device/PageRoutine.h"
-#include "device/ProcessCommand.h"
-#include "device/SerialPort.h"
+#include "device/MeterConnection.h"
 
 #include <QFile>
 #include <QStringList>
@@ -30,21 +27,18 @@ std::optional<ReplyStatus> LastMeterStatus();
 class MeterLink {
 public:
     ~MeterLink();
-    // Checks the options and sets up link, prompt and engine. On a usage error returns null
-    // after printing it; *exitCode is then set.
+    // Checks the options, sets up prompt and meter connection and points the engine at the
+    // meter. On a usage error returns null after printing it; *exitCode is then set.
     static std::unique_ptr<MeterLink> FromOptions(const Options& options, int* exitCode);
 
-    CProcessCommand& Engine() { return *m_engine; }
+    CProcessCommand& Engine() { return m_connection->Engine(); }
     CliPrompt& Prompt() { return *m_prompt; }
     // The address as given; outside 1..65535 the command shows the address notice.
     long long Address() const { return m_address; }
     bool AddressValid() const { return m_address >= 1 && m_address <= 65535; }
     // Port, link value and address for the page routines; an address beyond the 16-bit
     // field becomes 0, which the address test refuses, so it is never wrapped.
-    LinkSettings Target() const
-    {
-        return LinkSettings{m_engine->PortName(), m_engine->LinkParameter(), AddressValid() ? int(m_address) : 0};
-    }
+    const LinkSettings& Target() const { return m_target; }
 
 private:
     MeterLink();
@@ -52,9 +46,9 @@ private:
     bool StartTrace(const QString& path);
 
     std::unique_ptr<CliPrompt> m_prompt;
-    std::unique_ptr<CSerial> m_link;
-    std::unique_ptr<CProcessCommand> m_engine;
+    std::unique_ptr<MeterConnection> m_connection;
     long long m_address = 0;
+    LinkSettings m_target;
     QFile m_traceFile;
     std::unique_ptr<frametrace::TraceWriter> m_trace;
 };

@@ -3,9 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/UserPrompt.h"
 #include "device/DeviceMessages.h"
-#include "device/EthernetPort.h"
 #include "device/PortScan.h"
-#include "device/ProcessCommand.h"
 #include "device/SerialPort.h"
 #include "document/AppSettings.h"
 #include "model/ConfigModel.h"
@@ -58,8 +56,6 @@ QLabel* ValueLabel(QWidget* parent, const QString& name)
 
 } // namespace
 
-const QStringList& CFirstView::BaudRates() { return SerialBaudRates(); }
-
 CFirstView::CFirstView(QWidget* parent)
     : CFormPage(parent)
 {
@@ -83,7 +79,7 @@ CFirstView::CFirstView(QWidget* parent)
     m_refresh->setAccessibleName(m_refresh->toolTip());
     m_baudList = new QComboBox(serialBox);
     m_baudList->setObjectName(QStringLiteral("baudList"));
-    m_baudList->addItems(BaudRates());
+    m_baudList->addItems(SerialBaudRates());
     m_baudList->setCurrentText(QStringLiteral("115200"));
     m_baudList->setToolTip(QStringLiteral("Скорость обмена по выбранному порту"));
     m_modem = new QCheckBox(QStringLiteral("Использовать модем"), serialBox);
@@ -181,25 +177,10 @@ CFirstView::CFirstView(QWidget* parent)
     connect(m_ethernetRadio, &QRadioButton::clicked, this, [this] { SetLinkChoice(EthernetLink); });
     connect(m_refresh, &QToolButton::clicked, this, &CFirstView::RefreshPorts);
     connect(test, &QPushButton::clicked, this, &CFirstView::TestConnection);
-    connect(m_timeout, &QLineEdit::textChanged, this, &CFirstView::OnTimeoutEdited);
     connect(m_portList, &QComboBox::currentTextChanged, this, &CFirstView::LinkChanged);
     connect(m_baudList, &QComboBox::currentTextChanged, this, &CFirstView::LinkChanged);
     connect(m_host, &QLineEdit::textChanged, this, &CFirstView::LinkChanged);
     ApplyLinkChoice(false);
-}
-
-void CFirstView::SetLinks(CSerial* serial, CEthernetPort* ethernet)
-{
-    m_serialLink = serial;
-    m_ethernetLink = ethernet;
-    OnTimeoutEdited(m_timeout->text());
-}
-
-void CFirstView::AttachProcessCommand(CProcessCommand* processor)
-{
-    CFormPage::AttachProcessCommand(processor);
-    if (processor && m_serialLink && m_ethernetLink)
-        processor->SetTransport(m_linkChoice == EthernetLink ? static_cast<CSerial*>(m_ethernetLink) : m_serialLink);
 }
 
 void CFirstView::SetLinkChoice(int choice)
@@ -227,8 +208,6 @@ void CFirstView::ApplyLinkChoice(bool copyFromOther)
         if (!from->text().isEmpty())
             to->setText(from->text());
     }
-    if (Processor() && m_serialLink && m_ethernetLink)
-        Processor()->SetTransport(serial ? m_serialLink : static_cast<CSerial*>(m_ethernetLink));
     emit LinkChanged();
 }
 
@@ -266,15 +245,9 @@ void CFirstView::RefreshIdentity()
     m_modelValue->setText(cp1251::Decode(m_modelName));
 }
 
-void CFirstView::OnTimeoutEdited(const QString& text)
-{
-    if (m_ethernetLink)
-        m_ethernetLink->SetWaitCount(CEthernetPort::WaitCountForSeconds(std::uint64_t(LeadingNumber(text))));
-}
-
 void CFirstView::SelectBaud(const QString& saved)
 {
-    m_baudList->setCurrentIndex(BaudEntryFor(BaudRates(), saved));
+    m_baudList->setCurrentIndex(BaudEntryFor(SerialBaudRates(), saved));
 }
 
 void CFirstView::LoadSettings(const AppSettings& settings)
@@ -334,18 +307,17 @@ QString CFirstView::AddressText() const
     return m_linkChoice == EthernetLink ? m_ethernetAddress->text() : m_serialAddress->text();
 }
 
-LinkSettings CFirstView::CurrentTarget() const
+ConnectionSettings CFirstView::CurrentSettings() const
 {
-    LinkSettings target;
-    if (m_linkChoice == EthernetLink) {
-        target.portName = m_host->text();
-        target.linkParameter = std::uint32_t(LeadingNumber(m_tcpPort->text()));
-    } else {
-        target.portName = m_portList->currentText();
-        target.linkParameter = std::uint32_t(LeadingNumber(m_baudList->currentText()));
-    }
-    target.deviceAddress = LeadingNumber(AddressText());
-    return target;
+    ConnectionSettings settings;
+    settings.link = m_linkChoice == EthernetLink ? LinkKind::Ethernet : LinkKind::Serial;
+    settings.serialPort = m_portList->currentText();
+    settings.baud = std::uint32_t(LeadingNumber(m_baudList->currentText()));
+    settings.host = m_host->text();
+    settings.tcpPort = std::uint32_t(LeadingNumber(m_tcpPort->text()));
+    settings.timeoutSeconds = std::uint64_t(LeadingNumber(m_timeout->text()));
+    settings.deviceAddress = LeadingNumber(AddressText());
+    return settings;
 }
 
 void CFirstView::PointEthernetAt(const QString& host, const QString& port)
@@ -371,11 +343,11 @@ QString CFirstView::ConnectionPaneText() const
 
 void CFirstView::TestConnection()
 {
-    CProcessCommand* engine = Processor();
-    if (!engine)
+    if (!m_connection)
         return;
-    const LinkSettings target = CurrentTarget();
-    const std::optional<DeviceIdentity> identity = CheckConnection(target, *engine, engine->Prompt());
+    const LinkSettings target = m_connection->Apply(CurrentSettings());
+    CProcessCommand& engine = m_connection->Engine();
+    const std::optional<DeviceIdentity> identity = CheckConnection(target, engine, engine.Prompt());
     if (!identity)
         return;
     if (m_model) {

@@ -1,16 +1,15 @@
 #pragma once
 // The page "Настройки соединения": how the meter is reached (serial port or Ethernet), the
-// link test with the meter's identification, and the connection settings every other page
-// takes before it talks to the meter.
+// link test with the meter's identification, and the connection settings every command
+// hands to the meter connection before it talks to the meter.
 #include "device/ActivePage.h"
+#include "device/MeterConnection.h"
 #include "ui/widgets/FormPage.h"
 
 #include <QByteArray>
 
 #include <functional>
 
-class CEthernetPort;
-class CSerial;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -23,18 +22,17 @@ class CPortScan;
 class CFirstView : public CFormPage {
     Q_OBJECT
 public:
-    enum LinkChoice { SerialLink = 0, EthernetLink = 1 };
+    enum LinkChoice { SerialLink = int(LinkKind::Serial), EthernetLink = int(LinkKind::Ethernet) };
 
     explicit CFirstView(QWidget* parent = nullptr);
 
-    // The two links of the main window; until they are given the page retargets nothing.
-    void SetLinks(CSerial* serial, CEthernetPort* ethernet);
+    // The page host's meter connection, which "Проверка связи" runs on.
+    void SetConnection(MeterConnection* connection) { m_connection = connection; }
     // The document's model, used by "Проверка связи".
     void SetModel(ConfigModel* model) { m_model = model; }
     // Where "Проверка связи" hands the tested address to the system setpoint page.
     void SetSystemAddressSink(std::function<void(const QString&)> sink) { m_systemAddressSink = std::move(sink); }
 
-    void AttachProcessCommand(CProcessCommand* processor) override;
     void ExchangeWithModel(ConfigModel& model, int direction) override;
 
     // Settings file: the connection keys.
@@ -57,8 +55,9 @@ public:
     // The keyboard focus into the device-address field of the current link choice.
     void FocusAddressField();
 
-    // Port name, link parameter and address text of the current link choice.
-    LinkSettings CurrentTarget() const;
+    // What the page says of the way to the meter, for the next command: the link choice,
+    // both links' values and the address of the chosen one.
+    ConnectionSettings CurrentSettings() const;
     QString AddressText() const;
     // "COM1:115200" for a serial link, the host text for Ethernet.
     QString ConnectionPaneText() const;
@@ -66,8 +65,6 @@ public:
     QByteArray VersionText() const { return m_version; }
     QByteArray ModelNameText() const { return m_modelName; }
     QByteArray SerialText() const { return m_serial; }
-
-    static const QStringList& BaudRates();  // SerialBaudRates(): the command line takes the same
 
 public slots:
     void TestConnection();  // "Проверка связи"
@@ -79,7 +76,6 @@ signals:
 private:
     void ApplyLinkChoice(bool copyFromOther);
     void RefreshIdentity();
-    void OnTimeoutEdited(const QString& text);
     void SelectBaud(const QString& saved);
 
     QRadioButton* m_serialRadio = nullptr;
@@ -103,8 +99,7 @@ private:
     QByteArray m_modelName;
     QByteArray m_version;
     QByteArray m_serial;
-    CSerial* m_serialLink = nullptr;
-    CEthernetPort* m_ethernetLink = nullptr;
+    MeterConnection* m_connection = nullptr;
     ConfigModel* m_model = nullptr;
     CPortScan* m_refreshScan = nullptr;
     bool m_scanning = false;

@@ -35,7 +35,7 @@ CConfigView::CConfigView(CConfigDoc& document, UserPrompt& prompt, QWidget* pare
     : QWidget(parent)
     , m_document(document)
     , m_prompt(prompt)
-    , m_processor(prompt)
+    , m_connection(prompt)
     , m_settingsPath(SettingsFilePath())
 {
     m_tabs = new QTabWidget(this);
@@ -46,6 +46,8 @@ CConfigView::CConfigView(CConfigDoc& document, UserPrompt& prompt, QWidget* pare
     m_second = static_cast<CSecondView*>(Page(PageId::Setpoints));
     m_terminal = static_cast<CTerminalView*>(Page(PageId::Terminal));
     m_first->SetModel(&m_document.Model());
+    m_first->SetConnection(&m_connection);
+    m_terminal->SetPrompt(&m_prompt);
     m_first->SetSystemAddressSink([this](const QString& text) { m_second->SetSystemAddressText(text); });
     m_scan = new CPortScan(this);
     connect(m_scan, &CPortScan::Finished, this, &CConfigView::OnPortScanFinished);
@@ -57,11 +59,6 @@ CConfigView::~CConfigView()
 {
     if (m_initialised)
         StoreSettings();
-}
-
-void CConfigView::SetLinks(CSerial* serial, CEthernetPort* ethernet)
-{
-    m_first->SetLinks(serial, ethernet);
 }
 
 void CConfigView::SetStatusPanes(QLabel* messagePane, QLabel* connectionPane)
@@ -95,7 +92,7 @@ void CConfigView::FirstInitialUpdate()
 
     // The pages that talk to the meter get the engine in the order they load from the model.
     for (PageId page : ModelExchangeOrder())
-        Page(page)->AttachProcessCommand(&m_processor);
+        Page(page)->AttachProcessCommand(&Processor());
     m_initialised = true;
     modelChanged().Clear();
     archivePhaseAction() = ArchivePhaseAction::None;
@@ -188,7 +185,7 @@ void CConfigView::RunPageCommand(bool write)
     CProgressBar progress(m_messagePane, write ? QStringLiteral("Запись...") : QStringLiteral("Чтение..."),
                           kProgressSize, kProgressMaximum, true, kIdleText);
     ConfigModel& model = m_document.Model();
-    PageContext context{m_first->CurrentTarget(), m_processor, model, progress, m_prompt,
+    PageContext context{m_connection.Apply(m_first->CurrentSettings()), Processor(), model, progress, m_prompt,
                         [this, &model] { m_first->ShowIdentity(model); }};
     PageHooks hooks;
     Page(current)->ContributeHooks(hooks, model);
@@ -221,9 +218,9 @@ void CConfigView::OnChangePassword()
     if (!change)
         return;
     // Like "Проверка связи", but without the address range test: the engine refuses
-    // address 0 itself.
-    ApplyLinkSettings(m_processor, m_first->CurrentTarget());
-    m_processor.ChangePassword(change->levelIndex, change->oldPassword, change->newPassword);
+    // address 0 itself, and the connection gives it 0 for an address beyond the 16-bit field.
+    m_connection.Apply(m_first->CurrentSettings());
+    Processor().ChangePassword(change->levelIndex, change->oldPassword, change->newPassword);
 }
 
 void CConfigView::OnEditCut()

@@ -1,8 +1,9 @@
 #pragma once
-// The page host: the tab strip with the seven pages, the one protocol engine they share,
-// loading the pages from the model after New and Open, the read and write commands of the
-// active page, "Сменить пароль", the Edit commands, the port scan and the settings file.
-#include "device/ProcessCommand.h"
+// The page host: the tab strip with the seven pages, the one meter connection (links and
+// protocol engine) they share, loading the pages from the model after New and Open, the read
+// and write commands of the active page, "Сменить пароль", the Edit commands, the port scan
+// and the settings file.
+#include "device/MeterConnection.h"
 #include "pages/PageTable.h"
 
 #include <QPointer>
@@ -14,12 +15,10 @@
 #include <optional>
 
 class CConfigDoc;
-class CEthernetPort;
 class CFirstView;
 class CFormPage;
 class CPortScan;
 class CSecondView;
-class CSerial;
 class CTerminalView;
 class QLabel;
 class QTabWidget;
@@ -31,9 +30,8 @@ public:
     CConfigView(CConfigDoc& document, UserPrompt& prompt, QWidget* parent = nullptr);
     ~CConfigView() override;
 
-    // Before the first initial update: the main window's links, its two status panes and
-    // the settings file.
-    void SetLinks(CSerial* serial, CEthernetPort* ethernet);
+    // Before the first initial update: the main window's two status panes and the settings
+    // file.
     void SetStatusPanes(QLabel* messagePane, QLabel* connectionPane);
     void SetSettingsPath(const QString& path) { m_settingsPath = path; }
     // Replaces the machine's serial ports for the port scan (tests).
@@ -49,7 +47,8 @@ public:
     CFirstView* ConnectionPage() const { return m_first; }
     CSecondView* SetpointPage() const { return m_second; }
     CTerminalView* TerminalPage() const { return m_terminal; }
-    CProcessCommand& Processor() { return m_processor; }
+    MeterConnection& Connection() { return m_connection; }
+    CProcessCommand& Processor() { return m_connection.Engine(); }
     QTabWidget* Tabs() const { return m_tabs; }
 
     // Stores every page into the model (before a save or a print).
@@ -90,7 +89,7 @@ private:
 
     CConfigDoc& m_document;
     UserPrompt& m_prompt;
-    CProcessCommand m_processor;
+    MeterConnection m_connection;
     QTabWidget* m_tabs = nullptr;
     std::array<CFormPage*, kPageCount> m_pages{};
     CFirstView* m_first = nullptr;

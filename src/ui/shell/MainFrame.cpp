@@ -4,8 +4,6 @@
 #include "ConfigView.h"
 #include "FrameLogDock.h"
 #include "common/UserPrompt.h"
-#include "device/EthernetPort.h"
-#include "device/SerialPort.h"
 #include "document/ConfigDoc.h"
 #include "model/ModelChanged.h"
 #include "report/ReportContent.h"
@@ -72,9 +70,6 @@ CMainFrame::CMainFrame(const Options& options)
         m_ownPrompt = std::make_unique<GuiPrompt>(this);
         m_prompt = m_ownPrompt.get();
     }
-    m_serial = std::make_unique<CSerialPort>(*m_prompt);
-    m_ethernet = std::make_unique<CEthernetPort>();
-
     m_uiFont = QFont(QStringLiteral("Arial"));
     m_uiFont.setPixelSize(16);
     m_uiFont.setWeight(QFont::Normal);
@@ -84,7 +79,6 @@ CMainFrame::CMainFrame(const Options& options)
     m_view = new CConfigView(*m_document, *m_prompt, this);
     if (!options.settingsPath.isEmpty())
         m_view->SetSettingsPath(options.settingsPath);
-    m_view->SetLinks(m_serial.get(), m_ethernet.get());
     setCentralWidget(m_view);
     // The log keeps the run's frames whether it shows or not.
     m_frameLog = new CFrameLogDock(*m_prompt, this);
@@ -118,7 +112,7 @@ CMainFrame::CMainFrame(const Options& options)
 
 CMainFrame::~CMainFrame()
 {
-    // The page host stores its settings while the links still exist.
+    // The page host goes first: it stores its settings while the window still stands.
     m_view->Processor().SetFrameObserver(nullptr);
     delete m_view;
     m_view = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The main window: menus, toolbar and status bar, the two links, the document and the page
-// host, the file commands with the recently used files, drops, the splash and the about box.
+// The main window: menus, toolbar and status bar, the document and the page host, the file
+// commands with the recently used files, drops, the splash and the about box.
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
@@ -15,8 +15,6 @@
 class CConfigDoc;
 class CConfigView;
 class CFrameLogDock;
-class CEthernetPort;
-class CSerialPort;
 class QLabel;
 class QPrinter;
 class UserPrompt;
@@ -61,8 +59,6 @@ public:
     CConfigView& View() { return *m_view; }
     // "Вид" -> "Журнал обмена": every frame of the run.
     CFrameLogDock& FrameLog() { return *m_frameLog; }
-    CSerialPort& SerialLink() { return *m_serial; }
-    CEthernetPort& EthernetLink() { return *m_ethernet; }
     UserPrompt& Prompt() { return *m_prompt; }
     QAction* Action(int commandId) const { return m_actions.value(commandId); }
     QLabel* MessagePane() const { return m_messagePane; }
@@ -123,8 +119,6 @@ private:
 
     std::unique_ptr<UserPrompt> m_ownPrompt;
     UserPrompt* m_prompt = nullptr;
-    std::unique_ptr<CSerialPort> m_serial;
-    std::unique_ptr<CEthernetPort> m_ethernet;
     CConfigDoc* m_document = nullptr;
     CConfigView* m_view = nullptr;
     CFrameLogDock* m_frameLog = nullptr;

@@ -1,10 +1,9 @@
 #pragma once
 // The page "Терминал": a raw serial terminal. It holds nothing of the configuration; of its
-// settings the port, the baud rate and the time-stamp toggle are kept between runs. Its
-// port is its own (not the meter link) and is open only while the page shows; everything
-// runs on the user-interface thread, woken by the port's data and a timer for the modem
-// lines.
-#include "device/TerminalText.h"
+// settings the port, the baud rate and the time-stamp toggle are kept between runs. It wires
+// three parts: its settings (port, rate, modes, the modem lines), the console that shows and
+// takes bytes, and the port of the core, its own (not the meter link) and open only while
+// the page shows. Everything runs on the user-interface thread.
 #include "ui/widgets/FormPage.h"
 
 #include <QStringList>
@@ -13,15 +12,13 @@
 #include <memory>
 
 struct AppSettings;
+struct ModemLines;
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
 class QPushButton;
-class QSerialPort;
-class QTimer;
 class QToolButton;
+class TerminalConsole;
+class TerminalPort;
 class UserPrompt;
 
 class CTerminalView : public CFormPage {
@@ -43,51 +40,36 @@ public:
 
     void LayoutStretchingControls(const QRect& page, const QRect& client) override;
 
-    // Where the page's messages go; without one, the page host's prompt.
+    // Where the page's messages go: the page host hands its prompt in. Without one the
+    // page shows its own message boxes.
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     // The save dialog's answer (tests); an empty path is a cancel.
     void SetSaveDialog(std::function<QString()> dialog) { m_saveDialog = std::move(dialog); }
-    // The monotonic clock in ms that decides time-stamp gaps (tests).
-    void SetClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     bool IsPortOpen() const;
-    QPlainTextEdit* Output() const { return m_output; }
-    QPlainTextEdit* Input() const { return m_input; }
-    QMenu* CreateInputMenu(QWidget* parent);
-    QMenu* CreateOutputMenu(QWidget* parent);
+    TerminalPort& Port() const { return *m_port; }
+    TerminalConsole& Console() const { return *m_console; }
 
 public slots:
     // Chooses a port or a rate as the user does: the port is reopened with it.
     void ChoosePort(const QString& name);
     void ChooseBaud(const QString& rate);
     void RefreshPorts();
-    void PasteHex();            // "Вставить" of the input box
     void SaveOutput();          // the save button
     void SaveOutputTo(const QString& path);
-    void PollModemLines();      // the modem-line timer
-    void ReceiveAvailable();    // the port's readyRead
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     UserPrompt& Prompt();
     void OpenPort();
     void ClosePort();
     void Reopen();
-    void SendBytes(const QByteArray& bytes);
-    void AppendOutput(const QString& text);
-    QMenu* CreateEditMenu(QPlainTextEdit* box, bool hexPaste, QWidget* parent);
+    void ShowModemLines(const ModemLines& lines);
 
-    QPlainTextEdit* m_output = nullptr;
-    QPlainTextEdit* m_input = nullptr;
-    QLabel* m_outputLabel = nullptr;
-    QLabel* m_inputLabel = nullptr;
-    QToolButton* m_clearOutput = nullptr;
-    QToolButton* m_saveOutput = nullptr;
-    QToolButton* m_clearInput = nullptr;
+    TerminalConsole* m_console = nullptr;
     QComboBox* m_portList = nullptr;
     QToolButton* m_refresh = nullptr;
     QComboBox* m_baudList = nullptr;
@@ -100,12 +82,9 @@ private:
     QPushButton* m_hex = nullptr;
     QPushButton* m_stamps = nullptr;
 
-    QSerialPort* m_port = nullptr;
-    QTimer* m_modemTimer = nullptr;
+    TerminalPort* m_port = nullptr;
     bool m_wanted = false;  // the page shows: the port is to be open
-    ReceivedTextFormatter m_formatter;
     UserPrompt* m_prompt = nullptr;
     std::unique_ptr<UserPrompt> m_ownPrompt;
     std::function<QString()> m_saveDialog;
-    std::function<qint64()> m_clock;
 };

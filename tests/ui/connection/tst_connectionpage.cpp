@@ -5,6 +5,7 @@
 #include "common/Cp1251.h"
 #include "device/DeviceMessages.h"
 #include "device/EthernetPort.h"
+#include "device/MeterConnection.h"
 #include "device/ProcessCommand.h"
 #include "document/AppSettings.h"
 #include "model/ConfigModel.h"
@@ -27,9 +28,10 @@ namespace {
 struct Bench {
     MeterSim meter;
     MemoryLink serial{meter};
-    CEthernetPort ethernet;
     ScriptedPrompt prompt;
-    CProcessCommand engine{prompt};
+    MeterConnection connection{prompt};
+    CProcessCommand& engine = connection.Engine();
+    CEthernetPort& ethernet = connection.EthernetLink();
     ConfigModel model;
     CFirstView page;
     QString systemAddress;
@@ -37,10 +39,18 @@ struct Bench {
     Bench()
     {
         engine.SetPauseFunction([](int) {});
-        page.SetLinks(&serial, &ethernet);
+        connection.SubstituteLink(LinkKind::Serial, &serial);
+        page.SetConnection(&connection);
         page.SetModel(&model);
         page.SetSystemAddressSink([this](const QString& text) { systemAddress = text; });
         page.AttachProcessCommand(&engine);
+    }
+    // The page's settings as the next command hands them to the connection.
+    void ApplySettings() { connection.Apply(page.CurrentSettings()); }
+    CSerial* NextTransport()
+    {
+        ApplySettings();
+        return engine.Transport();
     }
     template <typename T> T* Child(const char* name) { return page.findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* Edit(const char* name) { return Child<QLineEdit>(name); }
@@ -111,19 +121,19 @@ void ConnectionPageTest::enableRulesFollowTheLinkChoice()
 void ConnectionPageTest::linkChoiceRetargetsTheEngine()
 {
     Bench b;
-    QCOMPARE(b.engine.Transport(), static_cast<CSerial*>(&b.serial));
+    QCOMPARE(b.NextTransport(), static_cast<CSerial*>(&b.serial));
     b.Child<QRadioButton>("ethernetRadio")->click();
-    QCOMPARE(b.engine.Transport(), static_cast<CSerial*>(&b.ethernet));
+    QCOMPARE(b.NextTransport(), static_cast<CSerial*>(&b.ethernet));
     b.Edit("host")->setText(QStringLiteral("10.0.0.5"));
     b.Edit("tcpPort")->setText(QStringLiteral("5555"));
     b.Edit("ethernetAddress")->setText(QStringLiteral("3"));
-    const LinkSettings target = b.page.CurrentTarget();
+    const LinkSettings target = b.page.CurrentSettings().Target();
     QCOMPARE(target.portName, QStringLiteral("10.0.0.5"));
     QCOMPARE(target.linkParameter, 5555u);
     QCOMPARE(target.deviceAddress, 3);
     QCOMPARE(b.page.ConnectionPaneText(), QStringLiteral("10.0.0.5"));
     b.Child<QRadioButton>("serialRadio")->click();
-    QCOMPARE(b.engine.Transport(), static_cast<CSerial*>(&b.serial));
+    QCOMPARE(b.NextTransport(), static_cast<CSerial*>(&b.serial));
     QCOMPARE(b.page.ConnectionPaneText(), b.Child<QComboBox>("portList")->currentText() + QStringLiteral(":115200"));
 }
 
@@ -276,9 +286,11 @@ void ConnectionPageTest::timeoutSetsTheWaitCount()
     QFETCH(QString, typed);
     QFETCH(uint, waitCount);
     Bench b;
+    b.ApplySettings();
     QCOMPARE(b.ethernet.WaitCount(), 500u);  // the page's 10 s
     b.page.SetLinkChoice(CFirstView::EthernetLink);
     b.Edit("timeout")->setText(typed);
+    b.ApplySettings();
     QCOMPARE(b.ethernet.WaitCount(), waitCount);
 }
 
@@ -294,7 +306,7 @@ void ConnectionPageTest::modelExchange()
     QCOMPARE(b.Edit("serialAddress")->text(), QStringLiteral("250"));
     QCOMPARE(b.Label("versionValue"), QStringLiteral("1.7.0 / 2.1.3"));
     QCOMPARE(b.Label("modelValue"), QStringLiteral("Ворант-ПКЭ-1.7"));
-    QCOMPARE(b.engine.Transport(), static_cast<CSerial*>(&b.ethernet));
+    QCOMPARE(b.NextTransport(), static_cast<CSerial*>(&b.ethernet));
 
     b.Edit("ethernetAddress")->setText(QStringLiteral("77"));
     ConfigModel out;
@@ -327,6 +339,7 @@ void ConnectionPageTest::settingsInAndOut()
     QCOMPARE(b.page.LinkChoiceValue(), int(CFirstView::EthernetLink));
     QCOMPARE(b.Child<QComboBox>("baudList")->currentText(), QStringLiteral("110"));
     QCOMPARE(b.Child<QComboBox>("portList")->count(), 0);
+    b.ApplySettings();
     QCOMPARE(b.ethernet.WaitCount(), 150u);
 
     b.Edit("serialAddress")->setText(QStringLiteral("11"));

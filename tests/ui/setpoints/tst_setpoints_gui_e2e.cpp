@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "device/CSerial.h"
 #include "device/Frame.h"
+#include "device/MeterConnection.h"
 #include "device/PortScan.h"
 #include "device/ProcessCommand.h"
 #include "document/ConfigDoc.h"
@@ -122,10 +123,12 @@ void SetpointsGuiEndToEndTest::init()
     m_frame = MakeTestWindow(m_prompt, m_dir.filePath(QStringLiteral("settings.ini")));
     m_frame->resize(1100, 720);
     PointAtMeter(*m_frame->View().ConnectionPage(), m_meter.TcpPort());
-    CProcessCommand& engine = m_frame->View().Processor();
-    QVERIFY(engine.Transport());
-    m_link = std::make_unique<RecordingLink>(engine.Transport());
-    engine.SetTransport(m_link.get());
+    // The commands go over the recorder around the real Ethernet link.
+    MeterConnection& connection = m_frame->View().Connection();
+    m_link = std::make_unique<RecordingLink>(&connection.EthernetLink());
+    connection.SubstituteLink(LinkKind::Ethernet, m_link.get());
+    connection.Apply(m_frame->View().ConnectionPage()->CurrentSettings());
+    QCOMPARE(connection.Engine().Transport(), static_cast<CSerial*>(m_link.get()));
     // The address the meter answers at, as "Проверка связи" would hand it over.
     Setpoints()->SetSystemAddressText(QStringLiteral("1"));
 }

@@ -270,7 +270,9 @@ void MainFrameTest::savedTcpLinkComesBack()
     QCOMPARE(w.Edit("ethernetAddress")->text(), QStringLiteral("42"));
     QCOMPARE(w.Edit("host")->text(), QStringLiteral("127.0.0.1"));
     QCOMPARE(w.frame->ConnectionPane()->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(w.frame->EthernetLink().WaitCount(), 500u);
+    // The next command hands the saved 10 s time-out to the Ethernet link.
+    w.View().Connection().Apply(w.View().ConnectionPage()->CurrentSettings());
+    QCOMPARE(w.View().Connection().EthernetLink().WaitCount(), 500u);
 }
 
 void MainFrameTest::portScanSelectsTheSavedPort()

@@ -1,9 +1,11 @@
 // The terminal page against a real pseudo-terminal: the test plays the device on the master
 // side and the page opens the slave side as its serial port.
-#include "Pty.h"
+#include "PtyReader.h"
 #include "ScriptedPrompt.h"
 #include "TerminalWindow.h"
 #include "document/AppSettings.h"
+#include "device/TerminalPort.h"
+#include "ui/terminal/TerminalConsole.h"
 #include "ui/terminal/TerminalPage.h"
 
 #include <QApplication>
@@ -30,20 +32,8 @@ private:
     QString Device() const { return m_pty->SlavePath(); }
     void Send(const QByteArray& bytes) { QCOMPARE(m_pty->WriteAll(bytes.constData(), bytes.size()), long(bytes.size())); }
     // What the page sent, waiting until count bytes have come.
-    QByteArray Received(int count, int tries = 200)
-    {
-        QByteArray got;
-        char buffer[64];
-        for (int i = 0; i < tries && got.size() < count; ++i) {
-            const long n = m_pty->ReadSome(buffer, sizeof buffer);
-            if (n > 0)
-                got.append(buffer, n);
-            else
-                QTest::qWait(5);
-        }
-        return got;
-    }
-    QString Output() const { return m_page->Output()->toPlainText(); }
+    QByteArray Received(int count, int tries = 200) { return ReadFromPty(*m_pty, count, tries); }
+    QString Output() const { return m_page->Console().Output()->toPlainText(); }
     QPushButton* Button(const char* name) const { return m_page->findChild<QPushButton*>(QLatin1String(name)); }
     QCheckBox* Box(const char* name) const { return m_page->findChild<QCheckBox*>(QLatin1String(name)); }
 
@@ -56,7 +46,7 @@ private slots:
         m_prompt.clear();
         m_page = std::make_unique<CTerminalView>();
         m_page->SetPrompt(&m_prompt);
-        m_page->SetClock([this] { return m_now; });
+        m_page->Console().SetClock([this] { return m_now; });
         m_page->SetPortList({Device()}, Device());
         m_page->resize(900, 600);
     }
@@ -71,8 +61,8 @@ private slots:
         QVERIFY(Button("hexMode")->isChecked());
         QVERIFY(!Button("timeStamps")->isChecked());
         QVERIFY(!m_page->IsPortOpen());  // until the page shows
-        QCOMPARE(m_page->Output()->font().family(), QStringLiteral("Courier New"));
-        QCOMPARE(m_page->Output()->font().pixelSize(), 16);
+        QCOMPARE(m_page->Console().Output()->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(m_page->Console().Output()->font().pixelSize(), 16);
     }
 
     void receivesInHexAndText()
@@ -82,7 +72,7 @@ private slots:
         Send(QByteArray("\x41\x00\x42", 3));
         QTRY_COMPARE(Output(), QStringLiteral("41 00 42 "));
         Button("hexMode")->click();
-        m_page->Output()->clear();
+        m_page->Console().Output()->clear();
         Send(QByteArray("\x41\x00\x42", 3));
         QTRY_COMPARE(Output(), QStringLiteral("A"));
         QVERIFY(m_prompt.shown().isEmpty());
@@ -91,14 +81,14 @@ private slots:
     void typedCharactersGoOutAsCp1251Bytes()
     {
         m_page->show();
-        QTest::keyClicks(m_page->Input(), QStringLiteral("A"));
+        QTest::keyClicks(m_page->Console().Input(), QStringLiteral("A"));
         QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("б"));
-        QApplication::sendEvent(m_page->Input(), &cyrillic);
-        QTest::keyClick(m_page->Input(), Qt::Key_Return);
+        QApplication::sendEvent(m_page->Console().Input(), &cyrillic);
+        QTest::keyClick(m_page->Console().Input(), Qt::Key_Return);
         QCOMPARE(Received(3), QByteArray("A\xe1\r"));
-        QCOMPARE(m_page->Input()->toPlainText(), QStringLiteral("Aб\n"));
+        QCOMPARE(m_page->Console().Input()->toPlainText(), QStringLiteral("Aб\n"));
         // A shortcut is not typed: select all sends nothing.
-        QTest::keyClick(m_page->Input(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_page->Console().Input(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(Received(1, 10), QByteArray());
     }
 
@@ -106,14 +96,14 @@ private slots:
     {
         m_page->show();
         QApplication::clipboard()->setText(QStringLiteral("0D0a"));
-        QTest::keyClick(m_page->Input(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(m_page->Console().Input(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Received(2), QByteArray("\r\n"));
-        QCOMPARE(m_page->Input()->toPlainText(), QStringLiteral("0D0a"));
+        QCOMPARE(m_page->Console().Input()->toPlainText(), QStringLiteral("0D0a"));
         QCOMPARE(Output(), QStringLiteral("0d0a"));
 
         // The whole box is read again; a bad pair ends what is sent.
         QApplication::clipboard()->setText(QStringLiteral("41zz42"));
-        m_page->PasteHex();
+        m_page->Console().PasteHex();
         QCOMPARE(Received(3), QByteArray("\r\nA"));
         QCOMPARE(Output(), QStringLiteral("0d0a0d0a41"));
     }
@@ -190,7 +180,7 @@ private slots:
         m_page->show();
         QTest::mouseClick(dtr, Qt::LeftButton);
         QVERIFY(!dtr->isChecked());
-        m_page->PollModemLines();
+        m_page->Port().PollModemLines();
         QVERIFY(m_prompt.shown().isEmpty());
     }
 
@@ -232,7 +222,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("a much longer old transcript");
         old.close();
-        m_page->Output()->setPlainText(QStringLiteral("41 42 \nтекст"));
+        m_page->Console().Output()->setPlainText(QStringLiteral("41 42 \nтекст"));
         m_page->SetSaveDialog([path] { return path; });
         m_page->findChild<QWidget*>(QStringLiteral("saveOutput"))->setVisible(true);
         m_page->SaveOutput();
@@ -254,7 +244,7 @@ private slots:
         QFile before(path);
         const QByteArray oldBytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
         before.close();
-        m_page->Output()->setPlainText(QStringLiteral("new"));
+        m_page->Console().Output()->setPlainText(QStringLiteral("new"));
         m_page->SaveOutputTo(path);
         QCOMPARE(m_prompt.texts(), QStringList{QStringLiteral("Не удалось открыть файл.")});
         QCOMPARE(m_prompt.kinds(), QStringList{QStringLiteral("okcancel")});
@@ -270,7 +260,7 @@ private slots:
         const std::unique_ptr<CMainFrame> window = TerminalWindow(m_prompt, dir.filePath(QStringLiteral("settings.ini")));
         CMainFrame& frame = *window;
         CTerminalView* page = frame.View().TerminalPage();
-        page->SetClock([this] { return m_now; });
+        page->Console().SetClock([this] { return m_now; });
         QTRY_VERIFY(page->RefreshEnabled());  // the scan has ended
         page->SetPortList({Device()}, Device());
         QVERIFY(!page->IsPortOpen());
@@ -278,21 +268,21 @@ private slots:
         QVERIFY(page->IsPortOpen());
 
         Send(QByteArray("\x68\x0a\x00\x81\xfe", 5));
-        QTRY_COMPARE(page->Output()->toPlainText(), QStringLiteral("68 0A 00 81 FE "));
+        QTRY_COMPARE(page->Console().Output()->toPlainText(), QStringLiteral("68 0A 00 81 FE "));
         page->findChild<QPushButton*>(QStringLiteral("hexMode"))->click();
         m_now += 100;
         page->findChild<QPushButton*>(QStringLiteral("timeStamps"))->click();
         Send("OK\r\n");
-        QTRY_VERIFY(page->Output()->toPlainText().endsWith(QStringLiteral("OK\n")));
+        QTRY_VERIFY(page->Console().Output()->toPlainText().endsWith(QStringLiteral("OK\n")));
         m_now += 100;
         Send("\xc3\xee\xf2\xee\xe2\r\n");
-        QTRY_VERIFY(page->Output()->toPlainText().endsWith(QStringLiteral("Готов\n")));
-        const QStringList lines = page->Output()->toPlainText().split(QLatin1Char('\n'));
+        QTRY_VERIFY(page->Console().Output()->toPlainText().endsWith(QStringLiteral("Готов\n")));
+        const QStringList lines = page->Console().Output()->toPlainText().split(QLatin1Char('\n'));
         // The hex line, the two stamped bursts, the empty end.
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines[1].startsWith(QLatin1Char('[')) && lines[1].endsWith(QStringLiteral("] OK")));
         QVERIFY(lines[2].startsWith(QLatin1Char('[')) && lines[2].endsWith(QStringLiteral("] Готов")));
-        page->Input()->setPlainText(QStringLiteral("AT"));
+        page->Console().Input()->setPlainText(QStringLiteral("AT"));
         const QString folder = qEnvironmentVariable("LADOGRAF_SCREENSHOTS");
         if (!folder.isEmpty())
             QVERIFY(frame.grab().save(folder + QStringLiteral("/terminal-page.png")));
@@ -300,20 +290,27 @@ private slots:
         frame.View().SetCurrentTab(PageId::Connection);
         QVERIFY(!page->IsPortOpen());
         QVERIFY(m_prompt.shown().isEmpty());
+
+        // The page's messages go to the prompt the page host handed it.
+        QSerialPort holder(Device());
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        frame.View().SetCurrentTab(PageId::Terminal);
+        QVERIFY(!page->IsPortOpen());
+        QCOMPARE(m_prompt.kinds(), QStringList{QStringLiteral("error")});
     }
 
     void contextMenus()
     {
-        for (QMenu* menu : {m_page->CreateInputMenu(m_page.get()), m_page->CreateOutputMenu(m_page.get())}) {
+        for (QMenu* menu : {m_page->Console().CreateInputMenu(m_page.get()), m_page->Console().CreateOutputMenu(m_page.get())}) {
             QStringList texts;
             for (QAction* a : menu->actions())
                 texts << a->text();
             QCOMPARE(texts, (QStringList{"Отмена\tCtrl+Z", "Вырезать\tCtrl+X", "Копировать\tCtrl+C", "Вставить\tCtrl+V",
                                          "Удалить\tCtrl+D", "Выделить всё\tCtrl+A"}));
         }
-        m_page->Output()->setPlainText(QStringLiteral("41 42 "));
-        m_page->Output()->selectAll();
-        QTest::keyClick(m_page->Output(), Qt::Key_D, Qt::ControlModifier);
+        m_page->Console().Output()->setPlainText(QStringLiteral("41 42 "));
+        m_page->Console().Output()->selectAll();
+        QTest::keyClick(m_page->Console().Output(), Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(Output(), QString());
     }
 };

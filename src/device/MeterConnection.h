@@ -1,0 +1,68 @@
+#pragma once
+// The way to a meter: the choice of link, the two links (serial port and Ethernet), the
+// protocol engine that talks through them, and the link settings of one command. The
+// connection page and the command-line tool both reach the meter through it: each command
+// hands its settings in once, before its first exchange, and the engine stays pointed at
+// that meter until the next command.
+#include "EthernetPort.h"
+#include "PageRoutine.h"
+#include "ProcessCommand.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class CSerialPort;
+class UserPrompt;
+
+enum class LinkKind { Serial = 0, Ethernet = 1 };
+
+// Where one command reaches the meter: both links' values (only the chosen one's are used)
+// and the device address.
+struct ConnectionSettings {
+    LinkKind link = LinkKind::Serial;
+    QString serialPort;
+    std::uint32_t baud = 0;
+    QString host;  // dotted-decimal IPv4
+    std::uint32_t tcpPort = 0;
+    // Each connect, send and receive over Ethernet may take this long; the link's own wait
+    // (5 s) unless a command says otherwise.
+    std::uint64_t timeoutSeconds = CEthernetPort::kInitialWaitCount / CEthernetPort::kStepsPerSecond;
+    int deviceAddress = 0;
+
+    // Port name, link value and address of the chosen link, as the page routines take them.
+    LinkSettings Target() const;
+};
+
+class MeterConnection {
+public:
+    explicit MeterConnection(UserPrompt& prompt);
+    ~MeterConnection();
+    MeterConnection(const MeterConnection&) = delete;
+    MeterConnection& operator=(const MeterConnection&) = delete;
+
+    CProcessCommand& Engine() { return m_engine; }
+
+    // Points the engine at the meter for one command: the link of the chosen kind, its port
+    // name and link value, the device address, and the Ethernet link's time-out. Returns
+    // the target the page routines take.
+    LinkSettings Apply(const ConnectionSettings& settings);
+
+    CSerialPort& SerialLink() { return *m_serial; }
+    CEthernetPort& EthernetLink() { return *m_ethernet; }
+    // Tests: the link the commands of one kind use from now on (an in-memory meter, a
+    // recorder around the real link); null gives the connection's own link back. The
+    // Ethernet settings still go to the connection's own Ethernet link.
+    void SubstituteLink(LinkKind kind, CSerial* link);
+
+private:
+    CSerial* LinkFor(LinkKind kind) const;
+
+    std::unique_ptr<CSerialPort> m_serial;
+    std::unique_ptr<CEthernetPort> m_ethernet;
+    CSerial* m_serialSubstitute = nullptr;
+    CSerial* m_ethernetSubstitute = nullptr;
+    // Declared after the links: it goes first.
+    CProcessCommand m_engine;
+};
