@@ -12,6 +12,12 @@ void ApplyLinkSettings(CProcessCommand& engine, const LinkSettings& settings)
     engine.SetDeviceAddress(std::uint16_t(settings.deviceAddress));
 }
 
+void StoreBeforeWrite(const std::function<StoreResult()>& store, UserPrompt& prompt)
+{
+    if (store)
+        TellRefusedStore(store(), prompt);
+}
+
 bool WriteAccepted(std::uint8_t statusOut, UserPrompt& prompt)
 {
     if (statusOut == frame::kStatusNotStopped) {

@@ -2,6 +2,8 @@
 // What every page routine that talks to the meter receives: the connection values of the
 // connection page, and the hooks through which it reaches back into its page (store the
 // controls into the model before a write, load them from the model after a read).
+#include "common/ModelExchange.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -26,7 +28,7 @@ void ApplyLinkSettings(CProcessCommand& engine, const LinkSettings& settings);
 // empty (the command-line tool runs the routines without a page); a page fills what its
 // routine uses.
 struct PageHooks {
-    std::function<void()> storePage;  // controls -> model, before a write
+    std::function<StoreResult()> storePage;  // controls -> model, before a write
     std::function<void()> loadPage;   // model -> controls, after a read (and after a reset)
 
     // "Уставки": whether the time sub-page's "Запись времени и даты" box is ticked, asked
@@ -34,7 +36,7 @@ struct PageHooks {
     // sub-page alone before the clock is set; the computer's local time for "use the PC's
     // time" (the current time when unset).
     std::function<bool()> writeTimeTicked;
-    std::function<void()> storeTimePage;
+    std::function<StoreResult()> storeTimePage;
     std::function<QDateTime()> now;
 
     // "Импульсные входы/выходы": the dictionary the rules are compiled and decoded with, the
@@ -52,6 +54,11 @@ inline void RunHook(const std::function<void()>& hook)
 }
 
 class UserPrompt;
+
+// Runs a store hook before a write (without a page there is nothing to store: the
+// command-line tool). A value the page refused without a word is told before the meter gets
+// the previous one.
+void StoreBeforeWrite(const std::function<StoreResult()>& store, UserPrompt& prompt);
 
 // After a single-block write the engine reported success with: 0 accepted, 2 (the meter
 // answered 2 or 3: it refused the data) or 18 (it must be stopped first). A refusal is a

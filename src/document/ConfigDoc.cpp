@@ -55,7 +55,7 @@ bool CConfigDoc::OnOpenDocument(const QString& path)
 bool CConfigDoc::OnSaveDocument(const QString& path)
 {
     if (m_collect)
-        m_collect();
+        TellRefusedStore(m_collect(), m_prompt);
     modelChanged().Clear();
     QString error;
     if (!SaveConfigFile(path, m_model, &error)) {

@@ -50,7 +50,7 @@ bool WriteControlCode(const LinkSettings& settings, CProcessCommand& engine, con
                       ConfigModel& model, ProgressSink& progress, QStringList* messages, const PageHooks& hooks)
 {
     ApplyLinkSettings(engine, settings);
-    RunHook(hooks.storePage);
+    StoreBeforeWrite(hooks.storePage, engine.Prompt());
     QByteArray block = EmptyControlCode();
     QStringList lines;
     const bool compiled = RuleCompiler(dictionary).Compile(model.pulse_rules_text, block, lines);

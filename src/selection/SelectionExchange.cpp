@@ -118,7 +118,7 @@ bool WriteBlockOf(const SelectionBlock& page, const LinkSettings& settings, CPro
 {
     ApplyLinkSettings(engine, settings);
     Begin(progress, page.write);
-    RunHook(hooks.storePage);
+    StoreBeforeWrite(hooks.storePage, prompt);
     Run(progress, page.write.first);
     const QByteArray block = page.section(model);
     std::uint8_t status = 0;

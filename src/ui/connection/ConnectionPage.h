@@ -35,7 +35,7 @@ public:
     void SetSystemAddressSink(std::function<void(const QString&)> sink) { m_systemAddressSink = std::move(sink); }
 
     void AttachProcessCommand(CProcessCommand* processor) override;
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     // Settings file: the connection keys.
     void LoadSettings(const AppSettings& settings);

@@ -5,6 +5,7 @@
 #include "MeterProcess.h"
 #include "ScriptedPrompt.h"
 #include "common/CFormat.h"
+#include "common/ModelExchange.h"
 #include "device/PortScan.h"
 #include "document/ConfigDoc.h"
 #include "model/ConfigFile.h"
@@ -327,12 +328,13 @@ void SetpointsGuiTest::writeSendsAChangedValue()
 void SetpointsGuiTest::resetTurnsIntoStopAfterTheWrite()
 {
     // The pages are filled from the model again after the reset: a refused value typed on the
-    // steady-state page gives way to the stored one.
+    // steady-state page gives way to the stored one, which the write sent after saying so.
     Page()->SystemPage()->ModeRadio(2)->click();  // "Сброс"
     CVoltageLimitPage* steady = Page()->DeviationPage()->SteadyPage();
     steady->Edit(1016)->setText(QStringLiteral("150"));
     m_prompt.LoginNext(2, "2222");
     m_frame->View().OnWriteToDevice();
+    QVERIFY(m_prompt.texts().contains(msg::kValuesRefused));
     QCOMPARE(m_frame->Document().Model().device_mode, 1);
     QCOMPARE(steady->Edit(1016)->text(), QStringLiteral("+10.00"));
 }
