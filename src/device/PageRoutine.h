@@ -2,6 +2,8 @@
 // What every page routine that talks to the meter receives: where the command reaches the
 // meter, and the hooks through which it reaches back into its page (store the
 // controls into the model before a write, load them from the model after a read).
+#include "common/ModelExchange.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -25,7 +27,7 @@ struct LinkSettings {
 // empty (the command-line tool runs the routines without a page); a page fills what its
 // routine uses.
 struct PageHooks {
-    std::function<void()> storePage;  // controls -> model, before a write
+    std::function<StoreResult()> storePage;  // controls -> model, before a write
     std::function<void()> loadPage;   // model -> controls, after a read (and after a reset)
 
     // "Уставки": whether the time sub-page's "Запись времени и даты" box is ticked, asked
@@ -33,7 +35,7 @@ struct PageHooks {
     // sub-page alone before the clock is set; the computer's local time for "use the PC's
     // time" (the current time when unset).
     std::function<bool()> writeTimeTicked;
-    std::function<void()> storeTimePage;
+    std::function<StoreResult()> storeTimePage;
     std::function<QDateTime()> now;
 
     // "Импульсные входы/выходы": the dictionary the rules are compiled and decoded with, the
@@ -48,6 +50,13 @@ inline void RunHook(const std::function<void()>& hook)
 {
     if (hook)
         hook();
+}
+
+// Runs a store hook before a write; without a page (the command-line tool) there is nothing
+// to store and everything is accepted.
+inline StoreResult RunStore(const std::function<StoreResult()>& store)
+{
+    return store ? store() : StoreResult::Accepted;
 }
 
 class UserPrompt;

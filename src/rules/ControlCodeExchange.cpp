@@ -48,7 +48,7 @@ bool ReadControlCode(CProcessCommand& engine, const TermDictionary& dictionary, 
 bool WriteControlCode(CProcessCommand& engine, const TermDictionary& dictionary, ConfigModel& model,
                       ProgressSink& progress, QStringList* messages, const PageHooks& hooks)
 {
-    RunHook(hooks.storePage);
+    RunStore(hooks.storePage);
     QByteArray block = EmptyControlCode();
     QStringList lines;
     const bool compiled = RuleCompiler(dictionary).Compile(model.pulse_rules_text, block, lines);

@@ -116,7 +116,7 @@ bool WriteBlockOf(const SelectionBlock& page, CProcessCommand& engine, ConfigMod
                   UserPrompt& prompt, const PageHooks& hooks)
 {
     Begin(progress, page.write);
-    RunHook(hooks.storePage);
+    RunStore(hooks.storePage);
     Run(progress, page.write.first);
     const QByteArray block = page.section(model);
     std::uint8_t status = 0;

@@ -171,7 +171,7 @@ ClockOutcome SetClock(CProcessCommand& engine, ConfigModel& model, ProgressSink&
     if (state == ClockRead::Running)
         return prompt.AskYesNo(msg::kClockNeedsStopQuestion) ? ClockOutcome::Continue : ClockOutcome::End;
 
-    RunHook(hooks.storeTimePage);
+    RunStore(hooks.storeTimePage);
     const QByteArray clock = model.use_pc_time
         ? EncodeClockSetBlock(hooks.now ? hooks.now() : QDateTime::currentDateTime())
         : EncodeClockSetBlock(model);
@@ -199,7 +199,7 @@ bool WriteSequence(const LinkSettings& settings, CProcessCommand& engine, Config
     const bool ticked = hooks.writeTimeTicked ? hooks.writeTimeTicked() : model.write_time != 0;
     if (ticked && !prompt.AskYesNo(msg::kSetClockQuestion))
         return false;
-    RunHook(hooks.storePage);
+    RunStore(hooks.storePage);
     if (model.write_time && SetClock(engine, model, progress, prompt, hooks, writer) == ClockOutcome::End)
         return false;
     progress.StepIt();

@@ -54,10 +54,17 @@ double& LimitValue(VoltageLimitSet& set, Limit limit, VoltageKind kind, VoltageL
     return set.dev[std::size_t(LimitSlot(limit, kind))][std::size_t(column)];
 }
 
-double StoredSteadyLimit(const QString& text, double previous)
+std::optional<double> SteadyLimitFromText(const QString& text)
 {
     const double value = ReadCNumber(text);
-    return value >= kSteadyLimitMin && value <= kSteadyLimitMax ? value : previous;
+    if (value >= kSteadyLimitMin && value <= kSteadyLimitMax)
+        return value;
+    return std::nullopt;
+}
+
+double StoredSteadyLimit(const QString& text, double previous)
+{
+    return SteadyLimitFromText(text).value_or(previous);
 }
 
 } // namespace setpoints

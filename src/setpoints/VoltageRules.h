@@ -62,9 +62,10 @@ int LimitSlot(Limit limit, VoltageKind kind);
 double& LimitValue(VoltageLimitSet& set, Limit limit, VoltageKind kind, VoltageLimitSet::Column column);
 
 // The steady-state limits and the dip, swell and interruption levels are percentages of the
-// nominal voltage: a text outside -100..100 keeps the previous value.
+// nominal voltage: a text outside -100..100 is refused (nullopt) and keeps the previous value.
 inline constexpr double kSteadyLimitMin = -100.0;
 inline constexpr double kSteadyLimitMax = 100.0;
+std::optional<double> SteadyLimitFromText(const QString& text);
 double StoredSteadyLimit(const QString& text, double previous);
 
 } // namespace setpoints

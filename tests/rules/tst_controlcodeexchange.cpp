@@ -31,7 +31,10 @@ private slots:
         const TermDictionary dictionary = fixture::Dictionary();
         ConfigModel m = NewConfigModel();
         PageHooks hooks;
-        hooks.storePage = [&m, &rules] { m.pulse_rules_text = cp1251::Encode(rules); };
+        hooks.storePage = [&m, &rules] {
+            m.pulse_rules_text = cp1251::Encode(rules);
+            return StoreResult::Accepted;
+        };
         QStringList messages;
         QVERIFY(WriteControlCode(b.engine, dictionary, m, b.progress, &messages, hooks));
         QCOMPARE(b.Sent(), (QList<SentFrame>{{0x13, 0x81, block}}));

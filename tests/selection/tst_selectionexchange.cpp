@@ -101,6 +101,7 @@ private slots:
             m.groups[5].SetNameText("X");
             m.archive_mask[55] = 0x12;
             m.deviation_limits[0] = 9;
+            return StoreResult::Accepted;
         };
         QVERIFY(p.write(b.engine, m, b.progress, b.prompt, hooks));
         QCOMPARE(b.Sent(), (QList<SentFrame>{{p.command, 0x81, p.section(m)}}));

@@ -199,7 +199,10 @@ private slots:
         const ConfigModel before = m;
         int stores = 0, loads = 0;
         PageHooks hooks;
-        hooks.storePage = [&stores] { ++stores; };
+        hooks.storePage = [&stores] {
+            ++stores;
+            return StoreResult::Accepted;
+        };
         hooks.loadPage = [&loads] { ++loads; };
         const SetpointWriteResult r = WriteSetpoints(b.settings, b.engine, m, b.progress, b.prompt, hooks);
         QVERIFY(r.Succeeded());
@@ -236,8 +239,14 @@ private slots:
         b.prompt.AnswerNext(true);
         QStringList calls;
         PageHooks hooks;
-        hooks.storePage = [&calls] { calls << QStringLiteral("pages"); };
-        hooks.storeTimePage = [&calls] { calls << QStringLiteral("time"); };
+        hooks.storePage = [&calls] {
+            calls << QStringLiteral("pages");
+            return StoreResult::Accepted;
+        };
+        hooks.storeTimePage = [&calls] {
+            calls << QStringLiteral("time");
+            return StoreResult::Accepted;
+        };
         QVERIFY(WriteSetpoints(b.settings, b.engine, m, b.progress, b.prompt, hooks).Succeeded());
         QCOMPARE(b.prompt.texts(), QStringList{msg::kSetClockQuestion});
         QCOMPARE(calls, QStringList({QStringLiteral("pages"), QStringLiteral("time")}));
@@ -288,6 +297,7 @@ private slots:
         hooks.storePage = [&stored, &m] {
             stored = true;
             m.write_time = 1;
+            return StoreResult::Accepted;
         };
         const SetpointWriteResult r = WriteSetpoints(b.settings, b.engine, m, b.progress, b.prompt, hooks);
         QCOMPARE(r.finished, firstAnswer && secondAnswer);
@@ -308,7 +318,10 @@ private slots:
         m.write_time = 1;
         b.prompt.AnswerNext(true);
         PageHooks hooks;
-        hooks.storeTimePage = [&b] { b.meter.SetMode(kModeRunning); };  // it starts meanwhile
+        hooks.storeTimePage = [&b] {
+            b.meter.SetMode(kModeRunning);  // it starts meanwhile
+            return StoreResult::Accepted;
+        };
         QVERIFY(!WriteSetpoints(b.settings, b.engine, m, b.progress, b.prompt, hooks).finished);
         QCOMPARE(b.Sent().size(), 1 + 1 + 250);
         QCOMPARE(b.progress.pauses, QList<int>(250, 20));
@@ -389,6 +402,36 @@ private slots:
         QVERIFY(!WriteSetpoints(b.settings, b.engine, m, b.progress, b.prompt).finished);
         QCOMPARE(b.Sent().size(), 4);  // mode, 0x81, 0x82, 0x83
         QCOMPARE(b.prompt.texts(), QStringList{msg::kBusy});
+    }
+
+    // A value the pages refused keeps the model's previous one, and that is what goes out; the
+    // store runs before the first block and the write adds no message to the page's own.
+    void refusedStoreKeepsThePreviousValue_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("accepted") << int(StoreResult::Accepted) << QStringList();
+        QTest::newRow("the page told") << int(StoreResult::Announced) << QStringList();
+        QTest::newRow("refused without a word") << int(StoreResult::Refused) << QStringList();
+    }
+    void refusedStoreKeepsThePreviousValue()
+    {
+        QFETCH(int, result);
+        QFETCH(QStringList, told);
+        ExchangeBench b;
+        ConfigModel m = NewConfigModel();
+        const ConfigModel before = m;
+        int sentBeforeTheStore = -1;
+        PageHooks hooks;
+        hooks.storePage = [&] {
+            sentBeforeTheStore = int(b.Sent().size());
+            return StoreResult(result);
+        };
+        QVERIFY(WriteSetpoints(b.settings, b.engine, m, b.progress, b.prompt, hooks).Succeeded());
+        QCOMPARE(sentBeforeTheStore, 0);
+        QCOMPARE(b.prompt.texts(), told);
+        QCOMPARE(b.prompt.kinds(), QStringList(told.size(), QStringLiteral("notice")));
+        QCOMPARE(b.Sent().mid(b.Sent().size() - 12), SetpointFrames(before));
     }
 
     void networkAddress_data()

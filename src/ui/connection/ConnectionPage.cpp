@@ -211,10 +211,10 @@ void CFirstView::ApplyLinkChoice(bool copyFromOther)
     emit LinkChanged();
 }
 
-void CFirstView::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CFirstView::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
     QLineEdit* address = m_linkChoice == EthernetLink ? m_ethernetAddress : m_serialAddress;
-    if (direction == ToPage) {
+    if (direction == ModelDirection::Load) {
         address->setText(model.connection_address == 0 ? QString() : QString::number(model.connection_address));
         m_modelName = model.modification;
         m_version = model.firmware_version;
@@ -229,6 +229,7 @@ void CFirstView::ExchangeWithModel(ConfigModel& model, int direction)
         model.modification = m_modelName;
         model.firmware_version = m_version;
     }
+    return StoreResult::Accepted;
 }
 
 void CFirstView::ShowIdentity(const ConfigModel& model)

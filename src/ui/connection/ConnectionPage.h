@@ -33,7 +33,7 @@ public:
     // Where "Проверка связи" hands the tested address to the system setpoint page.
     void SetSystemAddressSink(std::function<void(const QString&)> sink) { m_systemAddressSink = std::move(sink); }
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     // Settings file: the connection keys.
     void LoadSettings(const AppSettings& settings);

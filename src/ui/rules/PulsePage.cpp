@@ -158,21 +158,22 @@ void CPortView::FillDictionaryList()
     m_dictionaryList->resizeRowsToContents();
 }
 
-void CPortView::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CPortView::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == ToPage) {
+    if (direction == ModelDirection::Load) {
         const ModelChangedFlag::Preserve keep(modelChanged());
         m_editor->setPlainText(cp1251::Decode(model.pulse_rules_text));
     } else {
         model.pulse_rules_text = cp1251::Encode(m_editor->toPlainText());
     }
+    return StoreResult::Accepted;
 }
 
 void CPortView::ContributeHooks(PageHooks& hooks, ConfigModel& model)
 {
     EnsureDictionary();
     hooks.dictionary = &m_dictionary;
-    hooks.storePage = [this, &model] { ExchangeWithModel(model, ToModel); };
+    hooks.storePage = [this, &model] { return ExchangeWithModel(model, ModelDirection::Store); };
     hooks.showText = [this](const QByteArray& text) { ShowDecodedText(text); };
     hooks.showMessages = [this](const QStringList& lines) { ShowMessages(lines); };
 }

@@ -30,7 +30,7 @@ public:
 
     // The dictionary is loaded once the engine (and with it the user's prompt) is here.
     void AttachProcessCommand(CProcessCommand* processor) override;
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
     void ContributeHooks(PageHooks& hooks, ConfigModel& model) override;
 
     void EditCut() override;

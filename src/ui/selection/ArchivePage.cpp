@@ -2,6 +2,7 @@
 
 #include "ArchiveDay.h"
 #include "ArchiveMinute.h"
+#include "document/DocumentState.h"
 #include "model/ConfigModel.h"
 #include "model/ModelChanged.h"
 
@@ -37,9 +38,9 @@ CArhiveView::CArhiveView(QWidget* parent)
     m_timer->start();
 }
 
-void CArhiveView::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CArhiveView::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == ToPage) {
+    if (direction == ModelDirection::Load) {
         for (CArchiveSubPage* page : m_pages) {
             ArchiveMarks marks = MarksFromModel(model, page->Kind());
             if (page->Kind() == ArchiveKind::Minute)
@@ -47,16 +48,17 @@ void CArhiveView::ExchangeWithModel(ConfigModel& model, int direction)
             page->SetMarks(marks);
         }
         m_pages[std::size_t(m_tabs->currentIndex())]->RefreshStorageDepth();
-        return;
+        return StoreResult::Accepted;
     }
     for (CArchiveSubPage* page : m_pages)
         StoreMarksIntoModel(page->Marks(), page->Kind(), model);
+    return StoreResult::Accepted;
 }
 
 void CArhiveView::ContributeHooks(PageHooks& hooks, ConfigModel& model)
 {
-    hooks.storePage = [this, &model] { ExchangeWithModel(model, ToModel); };
-    hooks.loadPage = [this, &model] { ExchangeWithModel(model, ToPage); };
+    hooks.storePage = [this, &model] { return ExchangeWithModel(model, ModelDirection::Store); };
+    hooks.loadPage = [this, &model] { ExchangeWithModel(model, ModelDirection::Load); };
 }
 
 void CArhiveView::OnSubPageSelected(int index)
@@ -67,7 +69,7 @@ void CArhiveView::OnSubPageSelected(int index)
 
 void CArhiveView::OnPhaseActionTimer()
 {
-    const ArchivePhaseAction action = archivePhaseAction();
+    const ArchivePhaseAction action = State() ? State()->TakeArchivePhaseRequest() : ArchivePhaseAction::None;
     if (action == ArchivePhaseAction::None)
         return;
     std::array<ArchiveMarks, kArchiveKinds> marks;
@@ -78,6 +80,5 @@ void CArhiveView::OnPhaseActionTimer()
         modelChanged().Set();
     for (std::size_t k = 0; k < marks.size(); ++k)
         m_pages[k]->SetMarks(marks[k]);
-    archivePhaseAction() = ArchivePhaseAction::None;
     m_pages[std::size_t(m_tabs->currentIndex())]->RefreshStorageDepth();
 }

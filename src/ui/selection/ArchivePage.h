@@ -15,14 +15,15 @@ class CArhiveView : public CFormPage {
 public:
     explicit CArhiveView(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
     void ContributeHooks(PageHooks& hooks, ConfigModel& model) override;
 
     QTabWidget* SubPageTabs() const { return m_tabs; }
     CArchiveSubPage* SubPage(ArchiveKind kind) const { return m_pages[std::size_t(kind)]; }
     QTimer* PhaseActionTimer() const { return m_timer; }
 
-    // The 1000 ms timer's handler: carries out and resets archivePhaseAction().
+    // The 1000 ms timer's handler: takes the voltage page's request from the document's state
+    // and carries it out.
     void OnPhaseActionTimer();
 
 private:

@@ -62,20 +62,21 @@ CGroupView::CGroupView(QWidget* parent)
 
 CGroupView::~CGroupView() = default;
 
-void CGroupView::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CGroupView::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == ToPage) {
+    if (direction == ModelDirection::Load) {
         m_groups.Load(model.groups);
         Rebuild(std::nullopt);
     } else {
         m_groups.Store(model.groups);
     }
+    return StoreResult::Accepted;
 }
 
 void CGroupView::ContributeHooks(PageHooks& hooks, ConfigModel& model)
 {
-    hooks.storePage = [this, &model] { ExchangeWithModel(model, ToModel); };
-    hooks.loadPage = [this, &model] { ExchangeWithModel(model, ToPage); };
+    hooks.storePage = [this, &model] { return ExchangeWithModel(model, ModelDirection::Store); };
+    hooks.loadPage = [this, &model] { ExchangeWithModel(model, ModelDirection::Load); };
 }
 
 void CGroupView::LayoutStretchingControls(const QRect& page, const QRect&)

@@ -18,7 +18,7 @@ public:
     explicit CGroupView(QWidget* parent = nullptr);
     ~CGroupView() override;
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
     void ContributeHooks(PageHooks& hooks, ConfigModel& model) override;
     void EditCut() override { OnCut(); }
     void EditCopy() override { OnCopy(); }

@@ -200,11 +200,11 @@ CLimitView::CLimitView(QWidget* parent)
     ShowCount();
 }
 
-void CLimitView::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CLimitView::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == ToModel) {
+    if (direction == ModelDirection::Store) {
         m_selection.Store(model.deviation_limits);
-        return;
+        return StoreResult::Accepted;
     }
     m_selection.Load(model.deviation_limits);
     // Nothing stays selected, so the edits never show (nor rewrite) limits of before.
@@ -212,13 +212,14 @@ void CLimitView::ExchangeWithModel(ConfigModel& model, int direction)
     ShowSelectedLimits();
     ShowImages();
     ShowCount();
+    return StoreResult::Accepted;
 }
 
 void CLimitView::ContributeHooks(PageHooks& hooks, ConfigModel& model)
 {
-    hooks.storePage = [this, &model] { ExchangeWithModel(model, ToModel); };
+    hooks.storePage = [this, &model] { return ExchangeWithModel(model, ModelDirection::Store); };
     hooks.loadPage = [this, &model] {
-        ExchangeWithModel(model, ToPage);
+        ExchangeWithModel(model, ModelDirection::Load);
         m_onlySelected->setChecked(false);
     };
 }

@@ -17,7 +17,7 @@ class CLimitView : public CFormPage {
 public:
     explicit CLimitView(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
     void ContributeHooks(PageHooks& hooks, ConfigModel& model) override;
     void LayoutStretchingControls(const QRect& page, const QRect& client) override;
 

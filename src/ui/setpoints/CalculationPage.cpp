@@ -142,16 +142,16 @@ QAbstractButton* CDataCalc::AssessmentRadio(int index) const
     return m_assessment->button(index);
 }
 
-void CDataCalc::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataCalc::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         for (int row = 0; row < kMarkedRows; ++row)
             SetChoice(m_marked[size_t(row)], MarkedValueChoice(model.calc_flags, row));
         for (int row = 0; row < kStatisticsRows; ++row)
             SetChoice(m_statistics[size_t(row)], StatisticsChoiceIndex(model.calc_choice[size_t(row)]));
         SetChoice(m_sync, model.calc_opt_a);
         SetChoice(m_assessment, model.calc_opt_b);
-        return;
+        return StoreResult::Accepted;
     }
     std::array<int, kMarkedValueRows> choices{};
     for (int row = 0; row < kMarkedRows; ++row)
@@ -164,4 +164,5 @@ void CDataCalc::ExchangeWithModel(ConfigModel& model, int direction)
         model.calc_opt_a = quint8(m_sync->checkedId());
     if (m_assessment->checkedId() >= 0)
         model.calc_opt_b = quint8(m_assessment->checkedId());
+    return StoreResult::Accepted;
 }

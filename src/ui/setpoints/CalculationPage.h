@@ -13,7 +13,7 @@ class CDataCalc : public CSetpointSubPage {
 public:
     explicit CDataCalc(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     static constexpr int kMarkedRows = 12;
     static constexpr int kStatisticsRows = 9;

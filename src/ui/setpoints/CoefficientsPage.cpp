@@ -252,11 +252,11 @@ void CDataCoeffDialog::CloseCellEditor()
     m_editor->hide();
 }
 
-void CDataCoeffDialog::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataCoeffDialog::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
     quint16* fields[EditCount] = {&model.ku_max,  &model.ku_normal,  &model.k2u_max,
                                   &model.k2u_normal, &model.k0u_max, &model.k0u_normal};
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         const ModelChangedFlag::Preserve keep(modelChanged());
         for (std::size_t i = 0; i < m_edits.size(); ++i)
             m_edits[i]->setText(CoefficientText(*fields[i]));
@@ -266,7 +266,7 @@ void CDataCoeffDialog::ExchangeWithModel(ConfigModel& model, int direction)
                 SetCellText(r, FirstOrder(r) + i, CoefficientText(values[std::size_t(i)]));
         }
         m_auto->setChecked(model.coeff_auto != 0);
-        return;
+        return StoreResult::Accepted;
     }
     // A value still in the cell editor belongs to the configuration that is being stored.
     if (m_editing)
@@ -279,6 +279,7 @@ void CDataCoeffDialog::ExchangeWithModel(ConfigModel& model, int direction)
             values[std::size_t(i)] = CoefficientFromText(CellText(r, FirstOrder(r) + i));
     }
     model.coeff_auto = m_auto->isChecked() ? 1 : 0;
+    return StoreResult::Accepted;
 }
 
 void CDataCoeffDialog::ApplyVoltageClass(CDataDeltaDialog& voltagePage)

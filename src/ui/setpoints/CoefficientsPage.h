@@ -15,7 +15,7 @@ class CDataCoeffDialog : public CSetpointSubPage {
 public:
     explicit CDataCoeffDialog(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     // The setpoint page's one-second tick: while "Коэффициенты зависят от междуфазного
     // напряжения и схемы включения" is ticked, a changed nominal voltage on the voltage page

@@ -57,15 +57,16 @@ CDataFliker::CDataFliker(QWidget* parent)
     SetPageContent(this, columns);
 }
 
-void CDataFliker::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataFliker::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
     double* fields[] = {&model.pst_normal, &model.pst_max, &model.plt_normal, &model.plt_max};
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         ProgramUpdate update(m_programUpdate);
         for (int i = 0; i < 4; ++i)
             m_edits[size_t(i)]->setText(FormatC("%.2f", *fields[i]));
-        return;
+        return StoreResult::Accepted;
     }
     for (int i = 0; i < 4; ++i)
         *fields[i] = setpoints::LeadingDecimal(m_edits[size_t(i)]->text());
+    return StoreResult::Accepted;
 }

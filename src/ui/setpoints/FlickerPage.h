@@ -10,7 +10,7 @@ class CDataFliker : public CSetpointSubPage {
 public:
     explicit CDataFliker(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
 private:
     // pst_normal, pst_max, plt_normal, plt_max.

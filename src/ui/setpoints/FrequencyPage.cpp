@@ -88,16 +88,16 @@ CDataFreqDialog::CDataFreqDialog(QWidget* parent)
     connect(m_averaging, &QComboBox::currentIndexChanged, this, [this] { MarkUserChange(m_programUpdate); });
 }
 
-void CDataFreqDialog::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataFreqDialog::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
     std::int16_t* deviations[] = {&model.df_max_up, &model.df_normal_up, &model.df_normal_down, &model.df_max_down};
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         ProgramUpdate update(m_programUpdate);
         m_nominal->setText(setpoints::NominalFrequencyText(model.f_nom));
         for (int i = 0; i < 4; ++i)
             m_deviations[size_t(i)]->setText(setpoints::FrequencyDeviationText(*deviations[i]));
         m_averaging->setCurrentIndex(model.f_avg_period < 2 ? int(model.f_avg_period) : -1);
-        return;
+        return StoreResult::Accepted;
     }
     model.f_nom = setpoints::NominalFrequencyFromText(m_nominal->text());
     for (int i = 0; i < 4; ++i)
@@ -105,4 +105,5 @@ void CDataFreqDialog::ExchangeWithModel(ConfigModel& model, int direction)
     // A period the list cannot show stays as it came.
     if (m_averaging->currentIndex() >= 0)
         model.f_avg_period = quint16(m_averaging->currentIndex());
+    return StoreResult::Accepted;
 }

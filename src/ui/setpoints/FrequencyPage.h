@@ -12,7 +12,7 @@ class CDataFreqDialog : public CSetpointSubPage {
 public:
     explicit CDataFreqDialog(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     // The deviation edits from the top: maximum upper, normal upper, normal lower, maximum lower.
     enum Deviation { MaxUp, NormalUp, NormalDown, MaxDown };

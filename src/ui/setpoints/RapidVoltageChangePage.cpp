@@ -45,21 +45,27 @@ CDataRvc::CDataRvc(QWidget* parent)
     SetPageContent(this, columns);
 }
 
-void CDataRvc::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataRvc::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         ProgramUpdate update(m_programUpdate);
         for (int i = 0; i < kRvcFieldCount; ++i)
             m_edits[size_t(i)]->setText(RvcText(RvcField(i), RvcModelValue(model, RvcField(i))));
-        return;
+        return StoreResult::Accepted;
     }
     std::array<QString, kRvcFieldCount> texts;
     for (int i = 0; i < kRvcFieldCount; ++i)
         texts[size_t(i)] = m_edits[size_t(i)]->text();
+    // All or nothing, without a message: a value out of range shows the model's again, and
+    // then not even the values that passed reached the model.
     const auto passed = StoreRvcTexts(texts, model);
     ProgramUpdate update(m_programUpdate);
+    StoreResult result = StoreResult::Accepted;
     for (int i = 0; i < kRvcFieldCount; ++i) {
-        if (!passed[size_t(i)])
+        if (!passed[size_t(i)]) {
             m_edits[size_t(i)]->setText(RvcText(RvcField(i), RvcModelValue(model, RvcField(i))));
+            result = StoreResult::Refused;
+        }
     }
+    return result;
 }

@@ -13,7 +13,7 @@ public:
 
     // Storing is all or nothing: a value out of its range puts the model's value back into
     // its edit and nothing is stored.
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
 private:
     // In the order of setpoints::RvcField.

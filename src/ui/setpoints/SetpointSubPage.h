@@ -1,6 +1,8 @@
 #pragma once
 // The common shape of the nine sub-pages of "Уставки": each moves its part of the setpoints
-// between its controls and the model. direction 1: model -> controls; 0: controls -> model.
+// between its controls and the model, a store reporting whether every value was taken.
+#include "common/ModelExchange.h"
+
 #include <QWidget>
 
 struct ConfigModel;
@@ -12,9 +14,10 @@ public:
     {
     }
 
-    virtual void ExchangeWithModel(ConfigModel& model, int direction)
+    virtual StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction)
     {
         Q_UNUSED(model);
         Q_UNUSED(direction);
+        return StoreResult::Accepted;
     }
 };

@@ -77,18 +77,27 @@ void CSecondView::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void CSecondView::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CSecondView::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
+    // Every sub-page is stored even after one refused a value; the worst result counts.
+    StoreResult result = StoreResult::Accepted;
     for (CSetpointSubPage* page : m_exchangeOrder)
-        page->ExchangeWithModel(model, direction);
+        result = Worse(result, page->ExchangeWithModel(model, direction));
+    return result;
 }
 
 void CSecondView::ContributeHooks(PageHooks& hooks, ConfigModel& model)
 {
-    hooks.storePage = [this, &model] { ExchangeWithModel(model, ToModel); };
-    hooks.loadPage = [this, &model] { ExchangeWithModel(model, ToPage); };
+    hooks.storePage = [this, &model] { return ExchangeWithModel(model, ModelDirection::Store); };
+    hooks.loadPage = [this, &model] { ExchangeWithModel(model, ModelDirection::Load); };
     hooks.writeTimeTicked = [this] { return m_time->WriteTimeTicked(); };
-    hooks.storeTimePage = [this, &model] { m_time->ExchangeWithModel(model, ToModel); };
+    hooks.storeTimePage = [this, &model] { return m_time->ExchangeWithModel(model, ModelDirection::Store); };
+}
+
+void CSecondView::AttachState(DocumentState& state)
+{
+    CFormPage::AttachState(state);
+    m_delta->AttachState(state);
 }
 
 void CSecondView::SetSystemAddressText(const QString& text)

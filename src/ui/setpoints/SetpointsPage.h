@@ -22,8 +22,10 @@ class CSecondView : public CFormPage {
 public:
     explicit CSecondView(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
     void ContributeHooks(PageHooks& hooks, ConfigModel& model) override;
+    // The voltage sub-page keeps its typed ratios and raises its archive request there.
+    void AttachState(DocumentState& state) override;
 
     // "Проверка связи" hands the tested address to the system sub-page's address field.
     void SetSystemAddressText(const QString& text);

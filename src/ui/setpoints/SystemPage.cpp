@@ -141,9 +141,9 @@ void CDataSystemDialog::SetAddressText(const QString& text)
     m_address->setText(text);
 }
 
-void CDataSystemDialog::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataSystemDialog::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         ProgramUpdate update(m_programUpdate);
         SetChoice(m_mode, model.device_mode);
         SetListIndex(m_rs232Mode, Rs232ModeIndex(model.rs232_mode_ext, model.rs232_mode));
@@ -151,7 +151,7 @@ void CDataSystemDialog::ExchangeWithModel(ConfigModel& model, int direction)
         SetListIndex(m_rs485Mode, model.rs485_mode);
         SetListIndex(m_rs485Baud, BaudIndex(model.rs485_baud));
         m_address->setText(QString::number(model.device_address));
-        return;
+        return StoreResult::Accepted;
     }
     // A control showing no choice (a value the page cannot show) leaves its field as it came.
     if (m_mode->checkedId() >= 0)
@@ -167,12 +167,17 @@ void CDataSystemDialog::ExchangeWithModel(ConfigModel& model, int direction)
         model.rs485_mode = m_rs485Mode->currentIndex();
     if (m_rs485Baud->currentIndex() >= 0)
         model.rs485_baud = BaudValue(m_rs485Baud->currentIndex());
+    StoreResult result = StoreResult::Accepted;
     const int address = LeadingNumber(m_address->text());
-    if (IsValidDeviceAddress(address))
+    if (IsValidDeviceAddress(address)) {
         model.device_address = quint16(address);
-    else if (m_addressBox->isChecked())
+    } else if (m_addressBox->isChecked()) {
+        // The warning says the address stays as it was: what follows goes on with it.
         m_prompt.Get().Notice(msg::kAddressOutOfRange);
+        result = StoreResult::Announced;
+    }
     // Unticked, the address is not going to be written: a new configuration's 0 stays as it
     // is without a warning at every save, print and write.
     model.address_write_flag = m_addressBox->isChecked() ? 1 : 0;
+    return result;
 }

@@ -18,7 +18,7 @@ class CDataSystemDialog : public CSetpointSubPage {
 public:
     explicit CDataSystemDialog(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     // "Проверка связи" hands the tested address, as typed, to the address field.
     void SetAddressText(const QString& text);

@@ -353,9 +353,9 @@ void CDataTimeDialog::LoadChange(Change& change, int automatic, int month, int d
     }
 }
 
-void CDataTimeDialog::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataTimeDialog::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         ProgramUpdate update(m_programUpdate);
         m_corrections[0].value = model.auto_correction_s;
         m_corrections[1].value = model.soft_correction_s;
@@ -393,10 +393,14 @@ void CDataTimeDialog::ExchangeWithModel(ConfigModel& model, int direction)
         for (QWidget* w : ClockControls())
             w->setEnabled(model.write_time == 1);
         model.write_time = 0;
-        return;
+        return StoreResult::Accepted;
     }
-    for (Correction& correction : m_corrections)
-        CheckCorrection(correction);
+    // A correction out of its range is told and keeps its previous value; the rest is stored.
+    StoreResult result = StoreResult::Accepted;
+    for (Correction& correction : m_corrections) {
+        if (!CheckCorrection(correction))
+            result = StoreResult::Announced;
+    }
     model.soft_correction_s = m_corrections[1].value;
     model.auto_correction_s = m_corrections[0].value;
     const QDate clockDate = m_clockDate->date();
@@ -432,4 +436,5 @@ void CDataTimeDialog::ExchangeWithModel(ConfigModel& model, int direction)
     model.day_start_hour = m_dayStart->time().hour();
     model.use_pc_time = m_usePcTime->isChecked() ? 1 : 0;
     model.write_time = m_writeTimeBox->isChecked() ? 1 : 0;
+    return result;
 }

@@ -25,7 +25,7 @@ class CDataTimeDialog : public CSetpointSubPage {
 public:
     explicit CDataTimeDialog(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     // Whether "Запись времени и даты" is ticked (asked before the sub-pages are stored).
     bool WriteTimeTicked() const;

@@ -149,22 +149,29 @@ double& CVoltageLimitPage::Field(VoltageLimitSet& set, const VoltageLimitRow& ro
     return LimitValue(set, row.limit, kind, row.column);
 }
 
-void CVoltageLimitPage::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CVoltageLimitPage::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         const ModelChangedFlag::Preserve keep(modelChanged());
         for (const RowEdits& edits : m_rows) {
             edits.phase->setText(FormatC(edits.row.format, Field(model.phase_limits, edits.row, VoltageKind::Phase)));
             edits.line->setText(FormatC(edits.row.format, Field(model.line_limits, edits.row, VoltageKind::Line)));
         }
-        return;
+        return StoreResult::Accepted;
     }
+    // A refused value keeps the model's, without a word, while the edit keeps the text typed.
+    StoreResult result = StoreResult::Accepted;
+    const auto store = [this, &result](const QString& text, double& field) {
+        if (const std::optional<double> value = Stored(text))
+            field = *value;
+        else
+            result = StoreResult::Refused;
+    };
     for (const RowEdits& edits : m_rows) {
-        double& phase = Field(model.phase_limits, edits.row, VoltageKind::Phase);
-        phase = Stored(edits.phase->text(), phase);
-        double& line = Field(model.line_limits, edits.row, VoltageKind::Line);
-        line = Stored(edits.line->text(), line);
+        store(edits.phase->text(), Field(model.phase_limits, edits.row, VoltageKind::Phase));
+        store(edits.line->text(), Field(model.line_limits, edits.row, VoltageKind::Line));
     }
+    return result;
 }
 
 void CVoltageLimitPage::CopyPhaseToLine()
@@ -183,9 +190,9 @@ CDataVoltageDU::CDataVoltageDU(QWidget* parent)
 {
 }
 
-double CDataVoltageDU::Stored(const QString& text, double previous) const
+std::optional<double> CDataVoltageDU::Stored(const QString& text) const
 {
-    return StoredSteadyLimit(text, previous);
+    return SteadyLimitFromText(text);
 }
 
 CDataVoltageDU1::CDataVoltageDU1(QWidget* parent)
@@ -193,7 +200,7 @@ CDataVoltageDU1::CDataVoltageDU1(QWidget* parent)
 {
 }
 
-double CDataVoltageDU1::Stored(const QString& text, double) const
+std::optional<double> CDataVoltageDU1::Stored(const QString& text) const
 {
     return ReadCNumber(text);
 }

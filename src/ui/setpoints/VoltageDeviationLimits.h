@@ -5,6 +5,7 @@
 #include "SetpointSubPage.h"
 #include "setpoints/VoltageRules.h"
 
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -30,7 +31,7 @@ class CVoltageLimitPage : public CSetpointSubPage {
 public:
     CVoltageLimitPage(const char* objectName, std::vector<VoltageLimitRow> rows, int groupHeight, QWidget* parent);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     // ">>": every phase value into the line-to-line edit of its row.
     void CopyPhaseToLine();
@@ -39,8 +40,9 @@ public:
     QPushButton* CopyButton() const { return m_copy; }
 
 protected:
-    // How a text reaches its field: the steady-state page refuses values outside -100..100.
-    virtual double Stored(const QString& text, double previous) const = 0;
+    // How a text reaches its field: the steady-state page refuses values outside -100..100
+    // (nullopt: the field keeps its value).
+    virtual std::optional<double> Stored(const QString& text) const = 0;
 
 private:
     struct RowEdits {
@@ -59,7 +61,7 @@ public:
     explicit CDataVoltageDU(QWidget* parent = nullptr);
 
 protected:
-    double Stored(const QString& text, double previous) const override;
+    std::optional<double> Stored(const QString& text) const override;
 };
 
 class CDataVoltageDU1 : public CVoltageLimitPage {
@@ -67,5 +69,5 @@ public:
     explicit CDataVoltageDU1(QWidget* parent = nullptr);
 
 protected:
-    double Stored(const QString& text, double previous) const override;
+    std::optional<double> Stored(const QString& text) const override;
 };

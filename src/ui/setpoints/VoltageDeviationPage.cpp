@@ -20,8 +20,8 @@ CDataVoltageDialog::CDataVoltageDialog(QWidget* parent)
     layout->addWidget(m_tabs);
 }
 
-void CDataVoltageDialog::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataVoltageDialog::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    m_steady->ExchangeWithModel(model, direction);
-    m_wholeSignal->ExchangeWithModel(model, direction);
+    const StoreResult steady = m_steady->ExchangeWithModel(model, direction);
+    return Worse(steady, m_wholeSignal->ExchangeWithModel(model, direction));
 }

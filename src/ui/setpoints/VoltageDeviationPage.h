@@ -10,7 +10,7 @@ class CDataVoltageDialog : public CSetpointSubPage {
 public:
     explicit CDataVoltageDialog(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
     QTabWidget* InnerTabs() const { return m_tabs; }
     CDataVoltageDU* SteadyPage() const { return m_steady; }

@@ -4,10 +4,8 @@
 #include "SubPageControls.h"
 #include "SubPageSupport.h"
 #include "common/CFormat.h"
-#include "model/ArchivePhaseAction.h"
 #include "model/ConfigModel.h"
 #include "model/ModelChanged.h"
-#include "setpoints/TransformerRatios.h"
 #include "setpoints/VoltageRules.h"
 
 #include <QButtonGroup>
@@ -35,7 +33,7 @@ CDataDeltaDialog::CDataDeltaDialog(QWidget* parent)
     m_ratioList = new QComboBox(ratioBox);
     m_ratioList->setObjectName(QStringLiteral("ratioList"));
     m_ratioList->setGeometry(10, 20, 110, 22);
-    m_ratioList->addItems(TransformerRatioEntries());
+    ShowRatioEntries();
     m_ratioList->setAccessibleName(ratioBox->title());
 
     PlacePaintedLabel(this, kPhaseLabel, 20, 56);
@@ -80,6 +78,19 @@ CDataDeltaDialog::CDataDeltaDialog(QWidget* parent)
     connect(m_clearArchive, &QCheckBox::clicked, this, [this] { OnClearArchiveClicked(); });
 }
 
+void CDataDeltaDialog::AttachState(DocumentState& state)
+{
+    m_state = &state;
+    ShowRatioEntries();
+}
+
+void CDataDeltaDialog::ShowRatioEntries()
+{
+    const QStringList& entries = m_state->RatioEntries();
+    for (int i = m_ratioList->count(); i < entries.size(); ++i)
+        m_ratioList->addItem(entries[i]);
+}
+
 void CDataDeltaDialog::Collect()
 {
     m_schemeValue = m_scheme->checkedId();
@@ -101,9 +112,9 @@ void CDataDeltaDialog::ShowInputType(int inputType)
     m_line->setReadOnly(!transformer);
 }
 
-void CDataDeltaDialog::ExchangeWithModel(ConfigModel& model, int direction)
+StoreResult CDataDeltaDialog::ExchangeWithModel(ConfigModel& model, ModelDirection direction)
 {
-    if (direction == 1) {
+    if (direction == ModelDirection::Load) {
         const ModelChangedFlag::Preserve keep(modelChanged());
         m_fillingFromModel = true;
         m_schemeValue = model.wiring_scheme;
@@ -120,7 +131,7 @@ void CDataDeltaDialog::ExchangeWithModel(ConfigModel& model, int direction)
         m_line->setText(FormatC("%.3f", model.u_nom_line));
         ShowInputType(model.input_type);
         m_fillingFromModel = false;
-        return;
+        return StoreResult::Accepted;
     }
     // A recomputation still pending would leave the typed voltages unchecked in the model.
     if (m_recomputeTimer->isActive())
@@ -133,6 +144,7 @@ void CDataDeltaDialog::ExchangeWithModel(ConfigModel& model, int direction)
     model.ratio_index = m_ratioList->currentIndex();
     model.u_nom_phase = ReadCNumber(m_phase->text());
     model.u_nom_line = ReadCNumber(m_line->text());
+    return StoreResult::Accepted;
 }
 
 void CDataDeltaDialog::OnVoltageTextChanged()
@@ -164,13 +176,11 @@ void CDataDeltaDialog::OnRatioChosen()
     Collect();
     double ratio = ReadCNumber(m_ratioList->currentText());
     if (ratio == 0.0) {
+        // The ratio stays in the list for the rest of the run, and the report finds it there.
         const RatioEntry entry = RatioEntryFromTyped(m_askRatio());
         ratio = entry.ratio;
-        int index = m_ratioList->findText(entry.text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index < 0) {
-            m_ratioList->addItem(entry.text);
-            index = m_ratioList->count() - 1;
-        }
+        const int index = m_state->AddRatio(entry.text);
+        ShowRatioEntries();
         m_ratioList->setCurrentIndex(index);
     }
     const NominalVoltageTexts texts = RatioChosenTexts(ratio);
@@ -205,7 +215,7 @@ void CDataDeltaDialog::OnSchemeClicked()
     if (m_schemeValue == before)
         return;
     if (m_clearArchiveValue != 0)
-        archivePhaseAction() = m_schemeValue == FourWire ? ArchivePhaseAction::Restore : ArchivePhaseAction::Clear;
+        m_state->RequestArchivePhases(m_schemeValue == FourWire ? ArchivePhaseAction::Restore : ArchivePhaseAction::Clear);
     m_voltageChanged = true;
     modelChanged().Set();
 }
@@ -214,6 +224,6 @@ void CDataDeltaDialog::OnClearArchiveClicked()
 {
     Collect();
     if (m_schemeValue == ThreeWire)
-        archivePhaseAction() = m_clearArchiveValue != 0 ? ArchivePhaseAction::Clear : ArchivePhaseAction::Restore;
+        m_state->RequestArchivePhases(m_clearArchiveValue != 0 ? ArchivePhaseAction::Clear : ArchivePhaseAction::Restore);
     modelChanged().Set();
 }

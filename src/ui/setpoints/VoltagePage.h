@@ -1,6 +1,7 @@
 #pragma once
 // The setpoint sub-page "Напряжение": the nominal voltages, the transformer ratio and the wiring.
 #include "SetpointSubPage.h"
+#include "document/DocumentState.h"
 
 #include <functional>
 
@@ -14,7 +15,13 @@ class CDataDeltaDialog : public CSetpointSubPage {
 public:
     explicit CDataDeltaDialog(QWidget* parent = nullptr);
 
-    void ExchangeWithModel(ConfigModel& model, int direction) override;
+    StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
+
+    // The document's state: the ratio list takes its entries from there (a ratio typed on
+    // the page goes there too) and a wiring change leaves its archive request there. Until
+    // it is set the page keeps a state of its own.
+    void AttachState(DocumentState& state);
+    DocumentState& State() const { return *m_state; }
 
     // Set whenever the nominal voltage, the ratio, the input type or the wiring changes; the
     // coefficient page reads and clears it.
@@ -51,6 +58,8 @@ private:
     void OnSchemeClicked();
     void OnClearArchiveClicked();
     void OnVoltageTextChanged();
+    // Adds to the list the state's entries it does not show yet.
+    void ShowRatioEntries();
 
     QComboBox* m_ratioList = nullptr;
     QLineEdit* m_phase = nullptr;
@@ -61,6 +70,8 @@ private:
     QCheckBox* m_clearArchive = nullptr;
     QTimer* m_recomputeTimer = nullptr;
     std::function<QString()> m_askRatio;
+    DocumentState m_ownState;
+    DocumentState* m_state = &m_ownState;
 
     int m_schemeValue = -1;
     int m_inputValue = -1;

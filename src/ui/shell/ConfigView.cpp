@@ -5,7 +5,6 @@
 #include "device/PortScan.h"
 #include "document/AppSettings.h"
 #include "document/ConfigDoc.h"
-#include "model/ArchivePhaseAction.h"
 #include "model/ModelChanged.h"
 #include "ui/connection/ConnectionPage.h"
 #include "ui/setpoints/SetpointsPage.h"
@@ -52,7 +51,9 @@ CConfigView::CConfigView(CConfigDoc& document, UserPrompt& prompt, QWidget* pare
     m_scan = new CPortScan(this);
     connect(m_scan, &CPortScan::Finished, this, &CConfigView::OnPortScanFinished);
     connect(m_first, &CFirstView::LinkChanged, this, &CConfigView::UpdateConnectionPane);
-    m_document.SetCollector([this] { CollectPages(); });
+    for (CFormPage* page : m_pages)
+        page->AttachState(m_document.State());
+    m_document.SetCollector([this] { return CollectPages(); });
 }
 
 CConfigView::~CConfigView()
@@ -95,7 +96,7 @@ void CConfigView::FirstInitialUpdate()
         Page(page)->AttachProcessCommand(&Processor());
     m_initialised = true;
     modelChanged().Clear();
-    archivePhaseAction() = ArchivePhaseAction::None;
+    m_document.State().RequestArchivePhases(ArchivePhaseAction::None);
     m_first->FocusAddressField();
     LayoutPages();
 }
@@ -105,14 +106,17 @@ void CConfigView::OnInitialUpdate()
     if (!m_initialised)
         FirstInitialUpdate();
     for (PageId page : ModelExchangeOrder())
-        Page(page)->ExchangeWithModel(m_document.Model(), CFormPage::ToPage);
+        Page(page)->ExchangeWithModel(m_document.Model(), ModelDirection::Load);
     modelChanged().Clear();
 }
 
-void CConfigView::CollectPages()
+StoreResult CConfigView::CollectPages()
 {
+    // Every page is stored even after one refused a value; the worst result counts.
+    StoreResult result = StoreResult::Accepted;
     for (PageId page : ModelExchangeOrder())
-        Page(page)->ExchangeWithModel(m_document.Model(), CFormPage::ToModel);
+        result = Worse(result, Page(page)->ExchangeWithModel(m_document.Model(), ModelDirection::Store));
+    return result;
 }
 
 void CConfigView::StoreSettings()

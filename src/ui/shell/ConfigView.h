@@ -51,8 +51,9 @@ public:
     CProcessCommand& Processor() { return m_connection.Engine(); }
     QTabWidget* Tabs() const { return m_tabs; }
 
-    // Stores every page into the model (before a save or a print).
-    void CollectPages();
+    // Stores every page into the model (before a save or a print) and reports how it went:
+    // the worst of the pages' results.
+    StoreResult CollectPages();
     // Writes the connection and terminal settings into the settings file.
     void StoreSettings();
 

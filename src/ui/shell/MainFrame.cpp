@@ -3,55 +3,72 @@
 #include "AboutBox.h"
 #include "ConfigView.h"
 #include "FrameLogDock.h"
+#include "RecentFiles.h"
+#include "ReportPrinting.h"
 #include "common/UserPrompt.h"
 #include "document/ConfigDoc.h"
-#include "model/ModelChanged.h"
-#include "report/ReportContent.h"
-#include "report/ReportPainter.h"
-#include "ui/connection/ConnectionPage.h"
-#include "ui/setpoints/SetpointsPage.h"
-#include "ui/setpoints/VoltagePage.h"
 #include "ui/widgets/GuiPrompt.h"
 #include "ui/widgets/HelpWindow.h"
 #include "ui/widgets/ToolbarIcons.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QToolBar>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
 const QString kAppTitle = QStringLiteral("Ладограф");
 const QString kFileFilter = QStringLiteral("Файлы конфигуратора cfg (*.cfg)");
-constexpr int kRecentCount = 4;
 constexpr int kTooltipMax = 80;
+
+// In the menu and toolbar lists: a separator, and the frame log's show/hide command (the
+// dock's own action, not one of the numbered commands).
+constexpr int kSeparator = 0;
+constexpr int kFrameLogEntry = -1;
+
+// A command of the menus and the toolbar.
+struct CommandRow {
+    enum Kind { Command, Toggle, Placeholder };
+    int id;
+    const char16_t* text;       // the menu text, with the shortcut's name after a tab
+    const char* shortcut;       // null: the key is the focused control's own (Edit)
+    std::optional<ToolbarIconKind> icon;
+    const char16_t* prompt;     // the status prompt; the tool tip is its first 80 characters
+    std::function<void()> run;  // null for toggles and the placeholder, wired on their own
+    Kind kind = Command;
+};
+
+// The status prompt, the tool tip and, for a toolbar button that shows only its icon, the
+// icon text a screen reader says (without it the reader would say the menu text with its
+// shortcut).
+void SetPrompt(QAction* action, const QString& prompt)
+{
+    action->setStatusTip(prompt);
+    action->setToolTip(prompt.left(kTooltipMax));
+    if (!prompt.isEmpty())
+        action->setIconText(action->toolTip());
+}
+
+struct MenuRow {
+    const char16_t* title;
+    std::vector<int> entries;
+};
 
 QElapsedTimer& StartupClock()
 {
     static QElapsedTimer clock;
     return clock;
-}
-
-// The recently used files live in the user's own settings store.
-QSettings RecentStore()
-{
-    return QSettings(QStringLiteral("VX"), QStringLiteral("Ладограф"));
 }
 
 } // namespace
@@ -86,6 +103,8 @@ CMainFrame::CMainFrame(const Options& options)
     m_frameLog->hide();
     m_view->Processor().SetFrameObserver(&m_frameLog->Observer());
 
+    m_printing = std::make_unique<CReportPrinting>(*m_document, [this] { return m_view->CollectPages(); }, *m_prompt,
+                                                   this);
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -100,11 +119,11 @@ CMainFrame::CMainFrame(const Options& options)
     connect(m_document, &CConfigDoc::DocumentReplaced, m_view, &CConfigView::OnInitialUpdate);
     connect(m_document, &CConfigDoc::PathChanged, this, [this](const QString& path) {
         if (!path.isEmpty())
-            AddRecentFile(path);
+            m_recent->Add(path);
         UpdateTitle();
     });
     UpdateDeviceCommands(PageId::Connection);
-    LoadRecentFiles();
+    m_recent->Load();
     UpdateTitle();
     setAcceptDrops(true);
     resize(1000, 700);
@@ -128,122 +147,89 @@ void CMainFrame::SetSaveAsAsker(std::function<QString(const QString&)> ask)
     m_document->SetSaveAsAsker(std::move(ask));
 }
 
-QAction* CMainFrame::AddAction(int commandId, const QString& text, const QString& prompt)
-{
-    auto* action = new QAction(text, this);
-    action->setObjectName(QStringLiteral("command%1").arg(commandId));
-    action->setStatusTip(prompt);
-    action->setToolTip(prompt.left(kTooltipMax));
-    // A toolbar button shows only its icon; its icon text is what a screen reader says
-    // (without it the reader would say the menu text with its shortcut).
-    if (!prompt.isEmpty())
-        action->setIconText(action->toolTip());
-    m_actions.insert(commandId, action);
-    return action;
-}
-
 void CMainFrame::CreateActions()
 {
     using namespace command;
-    AddAction(kFileNew, QStringLiteral("Новый\tCtrl+N"), QStringLiteral("Создать новый документ"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    AddAction(kFileOpen, QStringLiteral("Открыть...\tCtrl+O"), QStringLiteral("Открыть существующий документ"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    AddAction(kFileSave, QStringLiteral("Сохранить\tCtrl+S"), QStringLiteral("Сохранить активный документ"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    AddAction(kFileSaveAs, QStringLiteral("Сохранить Как..."), QStringLiteral("Сохранить активный документ с новым именем"));
-    AddAction(kFilePrint, QStringLiteral("Печать...\tCtrl+P"), QStringLiteral("Печать отчета"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    AddAction(kFilePrintPreview, QStringLiteral("Предварительный просмотр"), QStringLiteral("Показать всю страницу"));
-    AddAction(kFilePrintSetup, QStringLiteral("Настройка принтера..."), QStringLiteral("Изменить настройки принтера и печати"));
-    AddAction(kFileMru, QStringLiteral("Последний файл"), QStringLiteral("Открыть этот документ"))->setEnabled(false);
-    AddAction(kAppExit, QStringLiteral("Выход"), QStringLiteral("Выйти из приложения; предварительно сохранив документ"));
-    AddAction(kEditCut, QStringLiteral("Вырезать\tCtrl+X"), QStringLiteral("Вырезать"));
-    AddAction(kEditCopy, QStringLiteral("Копировать\tCtrl+C"), QStringLiteral("Копировать"));
-    AddAction(kEditPaste, QStringLiteral("Вставить\tCtrl+V"), QStringLiteral("Вставить"));
-    AddAction(kReadFromDevice, QString(), QString());
-    AddAction(kWriteToDevice, QString(), QString());
-    AddAction(kChangePassword, QStringLiteral("Сменить пароль"), QStringLiteral("Смена пароля"));
-    AddAction(kViewToolbar, QStringLiteral("Панель инструментов"), QStringLiteral("Показать или скрыть панель инструментов"))
-        ->setCheckable(true);
-    AddAction(kViewStatusBar, QStringLiteral("Панель состояния"), QStringLiteral("Показать или скрыть панель состояния"))
-        ->setCheckable(true);
-    // Help has no prompt of its own: the message pane stays idle over it.
-    AddAction(kHelp, QStringLiteral("Справка"), QString());
-    AddAction(kAppAbout, QStringLiteral("&О программе..."), QStringLiteral("О программе..."));
+    using Icon = ToolbarIconKind;
+    const CommandRow rows[] = {
+        {kFileNew, u"Новый\tCtrl+N", "Ctrl+N", Icon::New, u"Создать новый документ", [this] { OnFileNew(); }},
+        {kFileOpen, u"Открыть...\tCtrl+O", "Ctrl+O", Icon::Open, u"Открыть существующий документ", [this] { OnFileOpen(); }},
+        {kFileSave, u"Сохранить\tCtrl+S", "Ctrl+S", Icon::Save, u"Сохранить активный документ", [this] { OnFileSave(); }},
+        {kFileSaveAs, u"Сохранить Как...", nullptr, {}, u"Сохранить активный документ с новым именем",
+         [this] { OnFileSaveAs(); }},
+        {kFilePrint, u"Печать...\tCtrl+P", "Ctrl+P", Icon::Print, u"Печать отчета", [this] { m_printing->Print(); }},
+        {kFilePrintPreview, u"Предварительный просмотр", nullptr, {}, u"Показать всю страницу",
+         [this] { m_printing->Preview(); }},
+        {kFilePrintSetup, u"Настройка принтера...", nullptr, {}, u"Изменить настройки принтера и печати",
+         [this] { m_printing->SetUpPrinter(); }},
+        {kFileMru, u"Последний файл", nullptr, {}, u"Открыть этот документ", nullptr, CommandRow::Placeholder},
+        {kAppExit, u"Выход", nullptr, {}, u"Выйти из приложения; предварительно сохранив документ", [this] { close(); }},
+        {kEditCut, u"Вырезать\tCtrl+X", nullptr, Icon::Cut, u"Вырезать", [this] { m_view->OnEditCut(); }},
+        {kEditCopy, u"Копировать\tCtrl+C", nullptr, Icon::Copy, u"Копировать", [this] { m_view->OnEditCopy(); }},
+        {kEditPaste, u"Вставить\tCtrl+V", nullptr, Icon::Paste, u"Вставить", [this] { m_view->OnEditPaste(); }},
+        // Text and prompt follow the tab showing.
+        {kReadFromDevice, u"", nullptr, Icon::Read, u"", [this] { m_view->OnReadFromDevice(); }},
+        {kWriteToDevice, u"", nullptr, Icon::Write, u"", [this] { m_view->OnWriteToDevice(); }},
+        {kChangePassword, u"Сменить пароль", nullptr, {}, u"Смена пароля", [this] { m_view->OnChangePassword(); }},
+        {kViewToolbar, u"Панель инструментов", nullptr, {}, u"Показать или скрыть панель инструментов", nullptr,
+         CommandRow::Toggle},
+        {kViewStatusBar, u"Панель состояния", nullptr, {}, u"Показать или скрыть панель состояния", nullptr,
+         CommandRow::Toggle},
+        // Help has no prompt of its own: the message pane stays idle over it.
+        {kHelp, u"Справка", nullptr, {}, u"", [this] { ShowHelp(); }},
+        {kAppAbout, u"&О программе...", nullptr, Icon::About, u"О программе...", [this] { ShowAbout(); }},
+    };
+    for (const CommandRow& row : rows) {
+        auto* action = new QAction(QString::fromUtf16(row.text), this);
+        action->setObjectName(QStringLiteral("command%1").arg(row.id));
+        SetPrompt(action, QString::fromUtf16(row.prompt));
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.icon)
+            action->setIcon(ToolbarIcon(*row.icon));
+        action->setCheckable(row.kind == CommandRow::Toggle);
+        action->setEnabled(row.kind != CommandRow::Placeholder);
+        if (row.run)
+            connect(action, &QAction::triggered, this, row.run);
+        m_actions.insert(row.id, action);
+    }
 
-    connect(Action(kFileNew), &QAction::triggered, this, &CMainFrame::OnFileNew);
-    connect(Action(kFileOpen), &QAction::triggered, this, &CMainFrame::OnFileOpen);
-    connect(Action(kFileSave), &QAction::triggered, this, &CMainFrame::OnFileSave);
-    connect(Action(kFileSaveAs), &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
-    connect(Action(kAppExit), &QAction::triggered, this, &CMainFrame::close);
-    connect(Action(kEditCut), &QAction::triggered, m_view, &CConfigView::OnEditCut);
-    connect(Action(kEditCopy), &QAction::triggered, m_view, &CConfigView::OnEditCopy);
-    connect(Action(kEditPaste), &QAction::triggered, m_view, &CConfigView::OnEditPaste);
-    connect(Action(kReadFromDevice), &QAction::triggered, m_view, &CConfigView::OnReadFromDevice);
-    connect(Action(kWriteToDevice), &QAction::triggered, m_view, &CConfigView::OnWriteToDevice);
-    connect(Action(kChangePassword), &QAction::triggered, m_view, &CConfigView::OnChangePassword);
-    connect(Action(kFilePrint), &QAction::triggered, this, &CMainFrame::OnFilePrint);
-    connect(Action(kFilePrintPreview), &QAction::triggered, this, &CMainFrame::OnFilePrintPreview);
-    connect(Action(kFilePrintSetup), &QAction::triggered, this, [this] {
-        QPageSetupDialog dialog(&Printer(), this);
-        dialog.exec();
-    });
-    connect(Action(kHelp), &QAction::triggered, this, &CMainFrame::ShowHelp);
-    connect(Action(kAppAbout), &QAction::triggered, this, &CMainFrame::ShowAbout);
+    QAction* frameLog = m_frameLog->toggleViewAction();
+    frameLog->setObjectName(QStringLiteral("viewFrameLog"));
+    frameLog->setStatusTip(QStringLiteral("Показать или скрыть журнал обмена с прибором"));
+}
 
-    Action(kFileNew)->setIcon(ToolbarIcon(ToolbarIconKind::New));
-    Action(kFileOpen)->setIcon(ToolbarIcon(ToolbarIconKind::Open));
-    Action(kFileSave)->setIcon(ToolbarIcon(ToolbarIconKind::Save));
-    Action(kEditCut)->setIcon(ToolbarIcon(ToolbarIconKind::Cut));
-    Action(kEditCopy)->setIcon(ToolbarIcon(ToolbarIconKind::Copy));
-    Action(kEditPaste)->setIcon(ToolbarIcon(ToolbarIconKind::Paste));
-    Action(kReadFromDevice)->setIcon(ToolbarIcon(ToolbarIconKind::Read));
-    Action(kWriteToDevice)->setIcon(ToolbarIcon(ToolbarIconKind::Write));
-    Action(kFilePrint)->setIcon(ToolbarIcon(ToolbarIconKind::Print));
-    Action(kAppAbout)->setIcon(ToolbarIcon(ToolbarIconKind::About));
+QAction* CMainFrame::Entry(int id) const
+{
+    return id == kFrameLogEntry ? m_frameLog->toggleViewAction() : Action(id);
 }
 
 void CMainFrame::CreateMenus()
 {
     using namespace command;
-    m_fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
-    m_fileMenu->addAction(Action(kFileNew));
-    m_fileMenu->addAction(Action(kFileOpen));
-    m_fileMenu->addAction(Action(kFileSave));
-    m_fileMenu->addAction(Action(kFileSaveAs));
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(Action(kFilePrint));
-    m_fileMenu->addAction(Action(kFilePrintPreview));
-    m_fileMenu->addAction(Action(kFilePrintSetup));
-    m_fileMenu->addSeparator();
-    m_recentAnchor = Action(kFileMru);
-    m_fileMenu->addAction(m_recentAnchor);
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(Action(kAppExit));
-
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Редактирование"));
-    edit->addAction(Action(kEditCut));
-    edit->addAction(Action(kEditCopy));
-    edit->addAction(Action(kEditPaste));
-
-    QMenu* actions = menuBar()->addMenu(QStringLiteral("Действия"));
-    actions->addAction(Action(kReadFromDevice));
-    actions->addAction(Action(kWriteToDevice));
-    actions->addSeparator();
-    actions->addAction(Action(kChangePassword));
-
-    QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
-    view->addAction(Action(kViewToolbar));
-    view->addAction(Action(kViewStatusBar));
-    QAction* frameLog = m_frameLog->toggleViewAction();
-    frameLog->setObjectName(QStringLiteral("viewFrameLog"));
-    frameLog->setStatusTip(QStringLiteral("Показать или скрыть журнал обмена с прибором"));
-    view->addAction(frameLog);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Помощь"));
-    help->addAction(Action(kHelp));
-    help->addAction(Action(kAppAbout));
+    const MenuRow menus[] = {
+        {u"Файл", {kFileNew, kFileOpen, kFileSave, kFileSaveAs, kSeparator, kFilePrint, kFilePrintPreview,
+                   kFilePrintSetup, kSeparator, kFileMru, kSeparator, kAppExit}},
+        {u"Редактирование", {kEditCut, kEditCopy, kEditPaste}},
+        {u"Действия", {kReadFromDevice, kWriteToDevice, kSeparator, kChangePassword}},
+        {u"Вид", {kViewToolbar, kViewStatusBar, kFrameLogEntry}},
+        {u"Помощь", {kHelp, kAppAbout}},
+    };
+    QMenu* recentMenu = nullptr;
+    for (const MenuRow& row : menus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf16(row.title));
+        for (int id : row.entries) {
+            if (id == kSeparator)
+                menu->addSeparator();
+            else
+                menu->addAction(Entry(id));
+            if (id == kFileMru)
+                recentMenu = menu;
+        }
+    }
+    // The recently used files stand where the placeholder does.
+    m_recent = new CRecentFiles(recentMenu, Action(kFileMru), m_keepRecent, this);
+    connect(m_recent, &CRecentFiles::OpenRequested, this, &CMainFrame::OpenDocumentFile);
 }
 
 void CMainFrame::CreateToolBar()
@@ -253,19 +239,13 @@ void CMainFrame::CreateToolBar()
     bar->setObjectName(QStringLiteral("toolBar"));
     bar->setIconSize(QSize(16, 16));
     bar->setAllowedAreas(Qt::AllToolBarAreas);
-    bar->addAction(Action(kFileNew));
-    bar->addAction(Action(kFileOpen));
-    bar->addAction(Action(kFileSave));
-    bar->addSeparator();
-    bar->addAction(Action(kEditCut));
-    bar->addAction(Action(kEditCopy));
-    bar->addAction(Action(kEditPaste));
-    bar->addSeparator();
-    bar->addAction(Action(kReadFromDevice));
-    bar->addAction(Action(kWriteToDevice));
-    bar->addSeparator();
-    bar->addAction(Action(kFilePrint));
-    bar->addAction(Action(kAppAbout));
+    for (int id : {kFileNew, kFileOpen, kFileSave, kSeparator, kEditCut, kEditCopy, kEditPaste, kSeparator,
+                   kReadFromDevice, kWriteToDevice, kSeparator, kFilePrint, kAppAbout}) {
+        if (id == kSeparator)
+            bar->addSeparator();
+        else
+            bar->addAction(Action(id));
+    }
     Action(kViewToolbar)->setChecked(true);
     connect(Action(kViewToolbar), &QAction::toggled, bar, &QToolBar::setVisible);
     connect(bar, &QToolBar::visibilityChanged, Action(kViewToolbar), &QAction::setChecked);
@@ -289,11 +269,9 @@ void CMainFrame::CreateStatusBar()
 void CMainFrame::UpdateDeviceCommands(PageId tab)
 {
     const PageDescriptor& page = Page(tab);
-    const auto show = [this](QAction* action, const QString& text, bool enabled) {
+    const auto show = [](QAction* action, const QString& text, bool enabled) {
         action->setText(text);
-        action->setToolTip(text.left(kTooltipMax));
-        action->setIconText(action->toolTip());
-        action->setStatusTip(text);
+        SetPrompt(action, text);
         action->setEnabled(enabled);
     };
     show(Action(command::kReadFromDevice), page.ReadText(), page.Reads());
@@ -325,7 +303,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     if (!m_document->SaveModified())
         return false;
     if (!m_document->OnOpenDocument(path)) {
-        RemoveRecentFile(QFileInfo(path).absoluteFilePath());
+        m_recent->Remove(QFileInfo(path).absoluteFilePath());
         return false;
     }
     return true;
@@ -347,7 +325,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    SaveRecentFiles();
+    m_recent->Save();
     event->accept();
 }
 
@@ -386,125 +364,6 @@ bool CMainFrame::event(QEvent* event)
                                 << " ms after main() began, at epoch ms " << QDateTime::currentMSecsSinceEpoch() << "\n";
     }
     return handled;
-}
-
-void CMainFrame::LoadRecentFiles()
-{
-    m_recent.clear();
-    if (m_keepRecent) {
-        QSettings store = RecentStore();
-        store.beginGroup(QStringLiteral("Recent File List"));
-        for (int i = 1; i <= kRecentCount; ++i) {
-            const QString path = store.value(QStringLiteral("File%1").arg(i)).toString();
-            if (!path.isEmpty())
-                m_recent << path;
-        }
-    }
-    RebuildRecentMenu();
-}
-
-void CMainFrame::SaveRecentFiles() const
-{
-    if (!m_keepRecent)
-        return;
-    QSettings store = RecentStore();
-    store.beginGroup(QStringLiteral("Recent File List"));
-    for (int i = 1; i <= kRecentCount; ++i) {
-        const QString key = QStringLiteral("File%1").arg(i);
-        if (i <= m_recent.size())
-            store.setValue(key, m_recent[i - 1]);
-        else
-            store.remove(key);
-    }
-}
-
-void CMainFrame::AddRecentFile(const QString& path)
-{
-    m_recent.removeAll(path);
-    m_recent.prepend(path);
-    while (m_recent.size() > kRecentCount)
-        m_recent.removeLast();
-    RebuildRecentMenu();
-    SaveRecentFiles();
-}
-
-void CMainFrame::RemoveRecentFile(const QString& path)
-{
-    if (m_recent.removeAll(path) > 0) {
-        RebuildRecentMenu();
-        SaveRecentFiles();
-    }
-}
-
-void CMainFrame::RebuildRecentMenu()
-{
-    for (QAction* action : std::as_const(m_recentActions)) {
-        m_fileMenu->removeAction(action);
-        delete action;
-    }
-    m_recentActions.clear();
-    // The placeholder stands in the menu while the list is empty, as the framework shows it.
-    m_recentAnchor->setVisible(m_recent.isEmpty());
-    for (int i = 0; i < m_recent.size(); ++i) {
-        const QString path = m_recent[i];
-        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)), this);
-        action->setStatusTip(QStringLiteral("Открыть этот документ"));
-        connect(action, &QAction::triggered, this, [this, path] { OpenDocumentFile(path); });
-        m_fileMenu->insertAction(m_recentAnchor, action);
-        m_recentActions << action;
-    }
-}
-
-QStringList CMainFrame::RatioEntries() const
-{
-    // The voltage page's list as it stands: a ratio typed in this run prints too.
-    QStringList entries;
-    const QComboBox* list = m_view->SetpointPage()->VoltagePage()->RatioList();
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    return entries;
-}
-
-void CMainFrame::OnFilePrint()
-{
-    QPrinter& printer = Printer();
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, kReportPageCount);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_printTime = ReportPrintTime(QDateTime::currentDateTime());
-    m_view->CollectPages();
-    int first = 1;
-    int last = kReportPageCount;
-    if (printer.printRange() == QPrinter::PageRange) {
-        first = printer.fromPage();
-        last = printer.toPage();
-    }
-    PaintReport(printer, m_document->Model(), m_document->PathName(), m_printTime, first, last, RatioEntries());
-}
-
-void CMainFrame::OnFilePrintPreview()
-{
-    m_printTime = ReportPrintTime(QDateTime::currentDateTime());
-    m_view->CollectPages();
-    QPrintPreviewDialog dialog(&Printer(), this);
-    dialog.setObjectName(QStringLiteral("reportPreview"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        PaintReport(*printer, m_document->Model(), m_document->PathName(), m_printTime, 1, kReportPageCount,
-                    RatioEntries());
-    });
-    dialog.exec();
-}
-
-QPrinter& CMainFrame::Printer()
-{
-    // Made on first use: finding the default printer can take a while.
-    if (!m_printer) {
-        // The report is laid out in the dots of a 600 dpi page, on paper as in the preview.
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setResolution(600);
-    }
-    return *m_printer;
 }
 
 void CMainFrame::ShowAbout()

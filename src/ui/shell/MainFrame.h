@@ -1,6 +1,7 @@
 #pragma once
-// The main window: menus, toolbar and status bar, the document and the page host, the file
-// commands with the recently used files, drops, the splash and the about box.
+// The main window: menus, toolbar and status bar from one table of commands,
+// the document and the page host, the file commands, drops, the about box and help. The
+// recently used files and the report's printing are classes of their own.
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
@@ -15,8 +16,9 @@
 class CConfigDoc;
 class CConfigView;
 class CFrameLogDock;
+class CRecentFiles;
+class CReportPrinting;
 class QLabel;
-class QPrinter;
 class UserPrompt;
 
 // Command numbers of the menu and toolbar (the numbers the help and old notes use).
@@ -64,7 +66,10 @@ public:
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* ConnectionPane() const { return m_connectionPane; }
     const QFont& UiFont() const { return m_uiFont; }
-    QPrinter& Printer();
+    // "Печать...", "Предварительный просмотр", "Настройка принтера...".
+    CReportPrinting& Printing() { return *m_printing; }
+    // The File menu's recently used files.
+    CRecentFiles& RecentFiles() { return *m_recent; }
 
     // File commands. Each asks to save a changed document first.
     void OnFileNew();
@@ -79,20 +84,8 @@ public:
     void SetOpenFileAsker(std::function<QString()> ask) { m_askOpen = std::move(ask); }
     void SetSaveAsAsker(std::function<QString(const QString&)> ask);
 
-    QStringList RecentFiles() const { return m_recent; }
-
     void ShowAbout();
     void ShowHelp();
-
-    // The configuration report: "Печать..." through the print dialog (pages 1..5),
-    // "Предварительный просмотр" in the preview window. Both store every page into the model
-    // first, so the report shows what the pages show.
-    void OnFilePrint();
-    void OnFilePrintPreview();
-    // The print time of the last print or preview ("14:05:09 31/12/2012").
-    const QString& PrintTime() const { return m_printTime; }
-    // The entries of the voltage page's ratio list, which ratio_index picks from.
-    QStringList RatioEntries() const;
 
     // Prints how long the start took when the window first paints (LADOGRAF_STARTUP_TIMING).
     static void MarkStartupClock();
@@ -110,12 +103,8 @@ private:
     void CreateStatusBar();
     void UpdateDeviceCommands(PageId tab);
     void UpdateTitle();
-    void AddRecentFile(const QString& path);
-    void RemoveRecentFile(const QString& path);
-    void LoadRecentFiles();
-    void SaveRecentFiles() const;
-    void RebuildRecentMenu();
-    QAction* AddAction(int commandId, const QString& text, const QString& prompt);
+    // An entry of a menu or toolbar list: a command, or the frame log's show/hide command.
+    QAction* Entry(int id) const;
 
     std::unique_ptr<UserPrompt> m_ownPrompt;
     UserPrompt* m_prompt = nullptr;
@@ -123,17 +112,12 @@ private:
     CConfigView* m_view = nullptr;
     CFrameLogDock* m_frameLog = nullptr;
     QHash<int, QAction*> m_actions;
-    QMenu* m_fileMenu = nullptr;
-    QAction* m_recentAnchor = nullptr;
-    QList<QAction*> m_recentActions;
-    QStringList m_recent;
+    CRecentFiles* m_recent = nullptr;
     bool m_keepRecent = true;
+    std::unique_ptr<CReportPrinting> m_printing;
     QLabel* m_messagePane = nullptr;
     QLabel* m_connectionPane = nullptr;
     QFont m_uiFont;
-    // The printer the report prints on; "Настройка принтера..." sets it up.
-    std::unique_ptr<QPrinter> m_printer;
-    QString m_printTime;
     std::function<QString()> m_askOpen;
     bool m_painted = false;
 };

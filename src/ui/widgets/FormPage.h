@@ -3,6 +3,7 @@
 // moves data between its controls and the model with ExchangeWithModel; a page that talks
 // to the meter offers a read and a write routine; the Edit commands are routed to the page
 // showing. The default of each routine does nothing, so a page implements only what it has.
+#include "common/ModelExchange.h"
 #include "device/PageRoutine.h"
 
 #include <QRect>
@@ -13,6 +14,7 @@
 
 struct ConfigModel;
 class CProcessCommand;
+class DocumentState;
 
 class CFormPage : public QWidget {
 public:
@@ -21,13 +23,13 @@ public:
     {
     }
 
-    enum Direction { ToModel = 0, ToPage = 1 };
-
-    // direction 1: fill the controls from the model; direction 0: store them into it.
-    virtual void ExchangeWithModel(ConfigModel& model, int direction)
+    // Load: fill the controls from the model. Store: put them into it, reporting whether the
+    // page took every value (a load reports Accepted).
+    virtual StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction)
     {
         Q_UNUSED(model);
         Q_UNUSED(direction);
+        return StoreResult::Accepted;
     }
     // The read and write commands of the active page run the shared routines of the core
     // (address test, identification, the page's block exchange); a page reaches back into
@@ -47,6 +49,10 @@ public:
     // Handed out once by the page host.
     virtual void AttachProcessCommand(CProcessCommand* processor) { m_processor = processor; }
     CProcessCommand* Processor() const { return m_processor; }
+    // The document's state for the run (typed ratios, the archive-phase request), handed out
+    // once by the page host; null until then.
+    virtual void AttachState(DocumentState& state) { m_state = &state; }
+    DocumentState* State() const { return m_state; }
 
     // The host lays the pages out when its window changes size; pages with controls that
     // stretch with the window place them here. page is the page rectangle, client the
@@ -61,4 +67,5 @@ public:
 
 private:
     CProcessCommand* m_processor = nullptr;
+    DocumentState* m_state = nullptr;
 };

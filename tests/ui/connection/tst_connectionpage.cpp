@@ -301,7 +301,7 @@ void ConnectionPageTest::modelExchange()
     b.model.firmware_version = "1.7.0 / 2.1.3";
     b.model.modification = cp1251::Encode(u"Ворант-ПКЭ-1.7");
     b.page.SetLinkChoice(CFirstView::EthernetLink);
-    b.page.ExchangeWithModel(b.model, CFormPage::ToPage);
+    b.page.ExchangeWithModel(b.model, ModelDirection::Load);
     QCOMPARE(b.Edit("ethernetAddress")->text(), QStringLiteral("250"));
     QCOMPARE(b.Edit("serialAddress")->text(), QStringLiteral("250"));
     QCOMPARE(b.Label("versionValue"), QStringLiteral("1.7.0 / 2.1.3"));
@@ -310,7 +310,7 @@ void ConnectionPageTest::modelExchange()
 
     b.Edit("ethernetAddress")->setText(QStringLiteral("77"));
     ConfigModel out;
-    b.page.ExchangeWithModel(out, CFormPage::ToModel);
+    b.page.ExchangeWithModel(out, ModelDirection::Store);
     QCOMPARE(out.connection_address, 77);
     QCOMPARE(out.firmware_version, b.model.firmware_version);
     QCOMPARE(out.modification, b.model.modification);
@@ -318,9 +318,9 @@ void ConnectionPageTest::modelExchange()
     // Address 0 shows as an empty edit and reads back as 0.
     b.model.connection_address = 0;
     b.Edit("ethernetAddress")->setText(QStringLiteral("1"));
-    b.page.ExchangeWithModel(b.model, CFormPage::ToPage);
+    b.page.ExchangeWithModel(b.model, ModelDirection::Load);
     QCOMPARE(b.Edit("ethernetAddress")->text(), QString());
-    b.page.ExchangeWithModel(out, CFormPage::ToModel);
+    b.page.ExchangeWithModel(out, ModelDirection::Store);
     QCOMPARE(out.connection_address, 0);
 }
 

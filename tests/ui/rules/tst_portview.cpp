@@ -214,7 +214,7 @@ private slots:
         ConfigModel m = NewConfigModel();
         m.pulse_rules_text = fixture::Text("Если A > 5 то R = 1.");
         modelChanged().Clear();
-        page->ExchangeWithModel(m, CFormPage::ToPage);
+        page->ExchangeWithModel(m, ModelDirection::Load);
         QCOMPARE(page->Editor()->toPlainText(), QStringLiteral("Если A > 5 то R = 1."));
         QVERIFY(!modelChanged().IsSet());
         page->LoadDictionary(m_database, prompt);  // colours again, changes no text
@@ -222,7 +222,7 @@ private slots:
         page->Editor()->moveCursor(QTextCursor::End);
         QTest::keyClick(page->Editor(), Qt::Key_Backspace);
         QVERIFY(modelChanged().IsSet());
-        page->ExchangeWithModel(m, CFormPage::ToModel);
+        page->ExchangeWithModel(m, ModelDirection::Store);
         QCOMPARE(m.pulse_rules_text, fixture::Text("Если A > 5 то R = 1"));
     }
 
@@ -281,7 +281,7 @@ private slots:
         page->Editor()->undo();
         QCOMPARE(page->Editor()->toPlainText(), QStringLiteral("something else"));
         page->Editor()->redo();
-        page->ExchangeWithModel(m, CFormPage::ToModel);
+        page->ExchangeWithModel(m, ModelDirection::Store);
         QCOMPARE(m.pulse_rules_text, cp1251::Encode(decoded));
     }
 

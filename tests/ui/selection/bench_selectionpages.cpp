@@ -25,8 +25,8 @@ int main(int argc, char* argv[])
         const qint64 archiveBuilt = timer.nsecsElapsed();
         auto limits = std::make_unique<CLimitView>();
         const qint64 limitsBuilt = timer.nsecsElapsed();
-        archive->ExchangeWithModel(model, CFormPage::ToPage);
-        limits->ExchangeWithModel(model, CFormPage::ToPage);
+        archive->ExchangeWithModel(model, ModelDirection::Load);
+        limits->ExchangeWithModel(model, ModelDirection::Load);
         const qint64 loaded = timer.nsecsElapsed();
         archive->resize(1000, 600);
         limits->resize(1000, 600);

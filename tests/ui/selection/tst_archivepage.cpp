@@ -1,6 +1,6 @@
 // The page "Архивируемые данные" offscreen: the depth label of each sub-page, clicks on the
 // real grids, the three-wire action on its timer, what a store keeps and what a load shows.
-#include "model/ArchivePhaseAction.h"
+#include "document/DocumentState.h"
 #include "model/ConfigModel.h"
 #include "model/ModelChanged.h"
 #include "ui/selection/ArchivePage.h"
@@ -33,18 +33,21 @@ class ArchivePageTest : public QObject {
 private:
     std::unique_ptr<CArhiveView> m_view;
     ConfigModel m_model;
+    // Where the voltage page leaves its request.
+    DocumentState m_state;
 
     CArchiveSubPage* Sub(ArchiveKind kind) { return m_view->SubPage(kind); }
 
 private slots:
     void init()
     {
-        archivePhaseAction() = ArchivePhaseAction::None;
+        m_state = DocumentState();
         m_model = NewConfigModel();
         m_view = std::make_unique<CArhiveView>();
+        m_view->AttachState(m_state);
         m_view->resize(1000, 600);
         m_view->show();
-        m_view->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Load);
         modelChanged().Clear();
     }
     void cleanup() { m_view.reset(); }
@@ -179,9 +182,9 @@ private slots:
         Click(tenPhases, 1, 2);  // B off on the 10-minute sub-page
         modelChanged().Clear();
 
-        archivePhaseAction() = ArchivePhaseAction::Clear;
+        m_state.RequestArchivePhases(ArchivePhaseAction::Clear);
         m_view->OnPhaseActionTimer();
-        QCOMPARE(archivePhaseAction(), ArchivePhaseAction::None);
+        QCOMPARE(m_state.ArchivePhaseRequest(), ArchivePhaseAction::None);
         for (int k = 0; k < kArchiveKinds; ++k) {
             CGrid* phases = Sub(ArchiveKind(k))->PhaseGrid();
             for (int c = 1; c <= 3; ++c)
@@ -193,9 +196,9 @@ private slots:
         // The model follows at the next store only.
         QCOMPARE(m_model.archive_mask[0], quint8(0xFF));
 
-        archivePhaseAction() = ArchivePhaseAction::Restore;
+        m_state.RequestArchivePhases(ArchivePhaseAction::Restore);
         m_view->OnPhaseActionTimer();
-        QCOMPARE(archivePhaseAction(), ArchivePhaseAction::None);
+        QCOMPARE(m_state.ArchivePhaseRequest(), ArchivePhaseAction::None);
         QVERIFY(Marked(Sub(ArchiveKind::Minute)->PhaseGrid(), 1, 1));
         QVERIFY(!Marked(tenPhases, 1, 2));
         QVERIFY(Marked(tenPhases, 1, 1));
@@ -205,15 +208,15 @@ private slots:
     void restoreWithoutClearMarksThePhases()
     {
         m_model.archive_mask.fill(0);
-        m_view->ExchangeWithModel(m_model, CFormPage::ToPage);
-        archivePhaseAction() = ArchivePhaseAction::Restore;
+        m_view->ExchangeWithModel(m_model, ModelDirection::Load);
+        m_state.RequestArchivePhases(ArchivePhaseAction::Restore);
         m_view->OnPhaseActionTimer();
         for (int k = 0; k < kArchiveKinds; ++k) {
             CGrid* phases = Sub(ArchiveKind(k))->PhaseGrid();
             for (int c = 1; c <= 6; ++c)
                 QCOMPARE(Marked(phases, 1, c), c <= 3);
         }
-        m_view->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Store);
         for (int offset : {0, 8, 24, 40})
             QCOMPARE(m_model.archive_mask[std::size_t(offset)], quint8(0x07));
     }
@@ -222,7 +225,7 @@ private slots:
     void storeKeepsUnlistedBits()
     {
         Click(Sub(ArchiveKind::Day)->QuantityList(), 15, 1);  // idle time: Q1 bit 56
-        m_view->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Store);
         std::array<quint8, kArchiveMaskSize> expected;
         expected.fill(0xFF);
         expected[40 + 15] = 0xFE;
@@ -236,11 +239,11 @@ private slots:
         for (int i = 0; i < kArchiveMaskSize; ++i)
             m_model.archive_mask[std::size_t(i)] = quint8(i * 37 + 11);
         const auto bytes = m_model.archive_mask;
-        m_view->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Load);
         Click(Sub(ArchiveKind::Minute)->QuantityList(), 8, 1);
         ConfigModel out = NewConfigModel();
         out.archive_mask = bytes;
-        m_view->ExchangeWithModel(out, CFormPage::ToModel);
+        m_view->ExchangeWithModel(out, ModelDirection::Store);
         QCOMPARE(out.archive_mask, bytes);
         QCOMPARE(Sub(ArchiveKind::TwoHour)->Marks(), MarksFromModel(m_model, ArchiveKind::TwoHour));
     }

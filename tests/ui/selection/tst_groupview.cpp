@@ -117,7 +117,7 @@ private slots:
         m_page->AttachProcessCommand(&m_engine);
         m_page->resize(700, 500);
         m_page->show();
-        m_page->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_page->ExchangeWithModel(m_model, ModelDirection::Load);
         modelChanged().Clear();
     }
     void cleanup() { m_page.reset(); }
@@ -252,7 +252,7 @@ private slots:
         m_model.groups[0].count = quint16(count);
         for (int i = 0; i < count; ++i)
             m_model.groups[0].parameters[size_t(i)] = ParameterId{114, quint8(i % 6), 0};
-        m_page->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_page->ExchangeWithModel(m_model, ModelDirection::Load);
         modelChanged().Clear();
 
         QStringList lines;
@@ -332,7 +332,7 @@ private slots:
         for (int i = 0; i < 50; ++i)
             m_model.groups[5].parameters[size_t(i)] = ParameterId{8, 0, 0};
         m_model.groups[5].count = 50;
-        m_page->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_page->ExchangeWithModel(m_model, ModelDirection::Load);
         Expand(0);
         m_page->SelectRow(1);
         m_page->EditCut();
@@ -349,7 +349,7 @@ private slots:
     {
         m_model.groups[4].count = 1;
         m_model.groups[4].parameters[0] = ParameterId{106, 0, 0};
-        m_page->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_page->ExchangeWithModel(m_model, ModelDirection::Load);
         Expand(4);
         QCOMPARE(RowCount(), 7);
         m_page->SelectRow(5);
@@ -365,11 +365,11 @@ private slots:
     void storeWritesCountIdsAndZeros()
     {
         m_model.groups[4].parameters[7] = ParameterId{33, 2, 0};  // left over from earlier
-        m_page->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_page->ExchangeWithModel(m_model, ModelDirection::Load);
         m_dialogs.scripts = {Tick({{2, 1}, {2, 3}, {16, 0}})};
         Select(4);
         m_page->OnAdd();
-        m_page->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_page->ExchangeWithModel(m_model, ModelDirection::Store);
         const QByteArray bytes = m_model.groups[4].ToBytes();
         QCOMPARE(bytes.left(2).toHex(), QByteArray("0300"));
         QCOMPARE(bytes.mid(18, 12).toHex(), QByteArray("090000000b0000006a000000"));
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(m_prompt.texts(), QStringList{"Please enter no more than 13 characters."});
         QCOMPARE(RowTexts(*m_page, 3).at(1), QStringLiteral("Harmonics 1-4"));
         QVERIFY(modelChanged().IsSet());
-        m_page->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_page->ExchangeWithModel(m_model, ModelDirection::Store);
         QCOMPARE(m_model.groups[3].NameText(), cp1251::Encode(u"Harmonics 1-4"));
 
         // Cancelled: the name stays, the flag is set all the same.

@@ -48,7 +48,7 @@ private:
     }
     void Load()
     {
-        m_view->ExchangeWithModel(m_model, CFormPage::ToPage);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Load);
         modelChanged().Clear();
     }
     int TickedLeaves() const
@@ -88,7 +88,7 @@ private slots:
 
         ConfigModel out = NewConfigModel();
         out.deviation_limits.fill(0);
-        m_view->ExchangeWithModel(out, CFormPage::ToModel);
+        m_view->ExchangeWithModel(out, ModelDirection::Store);
         for (int slot = 0; slot < kLimitSlots; ++slot) {
             QCOMPARE(out.deviation_limits[std::size_t(slot * 10)], quint8(0xFF));
             QCOMPARE(out.deviation_limits[std::size_t(slot * 10 + 1)], quint8(0xFF));
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(Count(), QStringLiteral("3"));
         QCOMPARE(TickedLeaves(), 1);
         QCOMPARE(m_view->LeafItem(LeafOf(*m_view, ParameterId{9, 0}))->checkState(0), Qt::Checked);
-        m_view->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Store);
         QCOMPARE(m_model.deviation_limits[0], quint8(9));
         QCOMPARE(m_model.deviation_limits[1], quint8(0));
         QCOMPARE(SlotUpper(m_model, 0), 2.5f);
@@ -170,7 +170,7 @@ private slots:
         PutSlot(m_model, 1, 20, 4, 5.0f, 0.0f);
         PutSlot(m_model, 2, 115, 1, 240.0f, 220.0f);
         Load();
-        m_view->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Store);
         const quint8 expected[][2] = {{115, 1}, {20, 4}, {107, 0}};
         for (int slot = 0; slot < 3; ++slot) {
             QCOMPARE(m_model.deviation_limits[std::size_t(slot * 10)], expected[slot][0]);
@@ -217,7 +217,7 @@ private slots:
         m_view->UpperEdit()->selectAll();
         QTest::keyClicks(m_view->UpperEdit(), QStringLiteral("50.1"));
         QCOMPARE(m_view->LeafItem(other)->checkState(0), Qt::Unchecked);
-        m_view->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Store);
         QCOMPARE(SlotUpper(m_model, 0), 0.0f);
         QCOMPARE(m_model.deviation_limits[10], quint8(0xFF));
 
@@ -238,7 +238,7 @@ private slots:
             m_model.deviation_limits[std::size_t(slot * 10)] = m_model.deviation_limits[std::size_t(slot * 10 + 1)] = 0xFF;
         const auto bytes = m_model.deviation_limits;
         Load();
-        m_view->ExchangeWithModel(m_model, CFormPage::ToModel);
+        m_view->ExchangeWithModel(m_model, ModelDirection::Store);
         QCOMPARE(m_model.deviation_limits, bytes);
     }
 };

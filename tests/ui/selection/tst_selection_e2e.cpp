@@ -275,8 +275,11 @@ void SelectionEndToEndTest::wiringSchemeClearsAndRestoresThePhases()
     CGrid* dayPhases = Archive()->SubPage(ArchiveKind::Day)->PhaseGrid();
     QVERIFY(Marked(dayPhases, 1, 1));
 
+    // The request waits in the document's state until the archive page takes it.
     threeWire->click();
+    QCOMPARE(m_frame->Document().State().ArchivePhaseRequest(), ArchivePhaseAction::Clear);
     Archive()->OnPhaseActionTimer();
+    QCOMPARE(m_frame->Document().State().ArchivePhaseRequest(), ArchivePhaseAction::None);
     for (int k = 0; k < kArchiveKinds; ++k) {
         CGrid* phases = Archive()->SubPage(ArchiveKind(k))->PhaseGrid();
         QVERIFY(!Marked(phases, 1, 1) && !Marked(phases, 1, 2) && !Marked(phases, 1, 3));

@@ -2,7 +2,7 @@
 // a configuration and store back, the nominal-voltage recomputation, the ratio list and its
 // dialog, the archive request, the in-place cell editor, the voltage-class tables on the
 // page's tick, the change flag and the accessible names. Timers are driven by their handlers.
-#include "model/ArchivePhaseAction.h"
+#include "document/DocumentState.h"
 #include "model/ConfigModel.h"
 #include "model/ModelChanged.h"
 #include "setpoints/CoefficientRules.h"
@@ -92,8 +92,8 @@ private:
     CDataVoltageDU1* Whole() { return m_view->DeviationPage()->WholeSignalPage(); }
     CDataCoeffDialog* Coeff() { return m_view->CoefficientPage(); }
     QString Cell(int row, int column) { return Coeff()->Grid()->item(row, column)->text(); }
-    void Load() { m_view->ExchangeWithModel(m_model, 1); }
-    void Store() { m_view->ExchangeWithModel(m_model, 0); }
+    void Load() { m_view->ExchangeWithModel(m_model, ModelDirection::Load); }
+    void Store() { m_view->ExchangeWithModel(m_model, ModelDirection::Store); }
     void ChooseRatio(int index)
     {
         Delta()->RatioList()->setCurrentIndex(index);
@@ -131,19 +131,22 @@ private:
     }
 
     ConfigModel m_model;
+    // The document's state the page works in: typed ratios, the archive request.
+    DocumentState m_state;
     std::unique_ptr<CSecondView> m_view;
 };
 
 void SetpointPagesTest::init()
 {
     m_model = NewConfigModel();
+    m_state = DocumentState();
     m_view = std::make_unique<CSecondView>();
+    m_view->AttachState(m_state);
     // The tick is called by the tests themselves.
     m_view->PeriodicTimer()->stop();
     m_view->resize(1000, 600);
     Load();
     modelChanged().Clear();
-    archivePhaseAction() = ArchivePhaseAction::None;
 }
 
 void SetpointPagesTest::tabsInOrder()
@@ -229,8 +232,8 @@ void SetpointPagesTest::storesWhatItShows()
     shown.coeff_auto = 0;
 
     ConfigModel stored = NewConfigModel();
-    m_view->ExchangeWithModel(shown, 1);
-    m_view->ExchangeWithModel(stored, 0);
+    m_view->ExchangeWithModel(shown, ModelDirection::Load);
+    m_view->ExchangeWithModel(stored, ModelDirection::Store);
     QCOMPARE(stored.u_nom_phase, shown.u_nom_phase);
     QCOMPARE(stored.u_nom_line, shown.u_nom_line);
     QCOMPARE(stored.ratio_index, 7);
@@ -251,9 +254,9 @@ void SetpointPagesTest::storesWhatItShows()
 
     // A ratio index beyond the list shows no selection and stores -1.
     shown.ratio_index = 40;
-    m_view->ExchangeWithModel(shown, 1);
+    m_view->ExchangeWithModel(shown, ModelDirection::Load);
     QCOMPARE(Delta()->RatioList()->currentIndex(), -1);
-    m_view->ExchangeWithModel(stored, 0);
+    m_view->ExchangeWithModel(stored, ModelDirection::Store);
     QCOMPARE(stored.ratio_index, -1);
 }
 
@@ -354,6 +357,9 @@ void SetpointPagesTest::switchingToTransformerAsksForAMissingRatio()
     QCOMPARE(Delta()->RatioList()->currentText(), selected);
     QCOMPARE(Delta()->RatioList()->currentIndex(), index);
     QCOMPARE(Delta()->RatioList()->count(), index == 21 ? 22 : 21);
+    // The list is the document's: a typed ratio stays there for the report.
+    QCOMPARE(m_state.RatioEntries().size(), Delta()->RatioList()->count());
+    QCOMPARE(m_state.RatioEntries().last(), Delta()->RatioList()->itemText(Delta()->RatioList()->count() - 1));
     QCOMPARE(Delta()->PhaseEdit()->text(), phase);
     Store();
     QCOMPARE(m_model.ratio_index, index);
@@ -420,7 +426,7 @@ void SetpointPagesTest::archiveRequests()
         Delta()->ClearArchiveBox()->click();
     else
         Delta()->SchemeButtons()->button(click == QLatin1String("three") ? 0 : 1)->click();
-    QCOMPARE(int(archivePhaseAction()), action);
+    QCOMPARE(int(m_state.ArchivePhaseRequest()), action);
     QCOMPARE(modelChanged().IsSet(), changed);
     if (click != QLatin1String("box"))
         QCOMPARE(Delta()->VoltageChanged(), changed);
@@ -433,7 +439,10 @@ void SetpointPagesTest::limitStoreRules()
     Steady()->Edit(1046)->setText(QStringLiteral("-100"));
     Whole()->Edit(1016)->setText(QStringLiteral("150"));
     Whole()->Edit(1032)->setText(QStringLiteral("-250.5"));
-    Store();
+    // The steady-state page refuses without a word; the whole page reports the worst.
+    QCOMPARE(Steady()->ExchangeWithModel(m_model, ModelDirection::Store), StoreResult::Refused);
+    QCOMPARE(Whole()->ExchangeWithModel(m_model, ModelDirection::Store), StoreResult::Accepted);
+    QCOMPARE(m_view->ExchangeWithModel(m_model, ModelDirection::Store), StoreResult::Refused);
     using setpoints::Limit;
     using setpoints::VoltageKind;
     QCOMPARE(LimitValue(m_model.phase_limits, Limit::i_max_up, VoltageKind::Phase, VoltageLimitSet::steady), 10.0);

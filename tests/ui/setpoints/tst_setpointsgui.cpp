@@ -5,6 +5,7 @@
 #include "MeterProcess.h"
 #include "ScriptedPrompt.h"
 #include "common/CFormat.h"
+#include "common/ModelExchange.h"
 #include "device/PortScan.h"
 #include "document/ConfigDoc.h"
 #include "model/ConfigFile.h"
@@ -327,7 +328,7 @@ void SetpointsGuiTest::writeSendsAChangedValue()
 void SetpointsGuiTest::resetTurnsIntoStopAfterTheWrite()
 {
     // The pages are filled from the model again after the reset: a refused value typed on the
-    // steady-state page gives way to the stored one.
+    // steady-state page gives way to the stored one, which the write sent without a word.
     Page()->SystemPage()->ModeRadio(2)->click();  // "Сброс"
     CVoltageLimitPage* steady = Page()->DeviationPage()->SteadyPage();
     steady->Edit(1016)->setText(QStringLiteral("150"));

@@ -95,7 +95,7 @@ void SetpointPagesTest::frequencyShowsTheModel()
     model.f_nom = 60000;
     model.df_max_up = 20;
     model.df_max_down = -40;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(Edit(page, "nominalFrequency")->text(), QStringLiteral("60.00"));
     QCOMPARE(Edit(page, "dfMaxUp")->text(), QStringLiteral("+0.20"));
     QCOMPARE(Edit(page, "dfMaxDown")->text(), QStringLiteral("-0.40"));
@@ -126,10 +126,10 @@ void SetpointPagesTest::frequencyStoresRoundedLow16Bits()
     QFETCH(int, stored);
     CDataFreqDialog page;
     ConfigModel model = NewConfigModel();
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     page.findChild<QLineEdit*>(edit)->setText(text);
     page.findChild<QComboBox*>(QStringLiteral("averagingPeriod"))->setCurrentIndex(1);
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     const int values[] = {model.f_nom, model.df_normal_up, model.df_normal_down};
     const int which = edit == QLatin1String("nominalFrequency") ? 0 : edit == QLatin1String("dfNormalUp") ? 1 : 2;
     QCOMPARE(values[which], stored);
@@ -149,13 +149,13 @@ void SetpointPagesTest::flickerTwoDecimalsUnchecked()
 {
     CDataFliker page;
     ConfigModel model = NewConfigModel();
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(Edit(page, "pstNormal")->text(), QStringLiteral("1.38"));
     QCOMPARE(Edit(page, "pltMax")->text(), QStringLiteral("1.00"));
     QCOMPARE(Edit(page, "pstMax")->accessibleName(), QStringLiteral("Pstпред"));
     Edit(page, "pstMax")->setText(QStringLiteral("250.5"));
     Edit(page, "pltNormal")->setText(QStringLiteral("доза"));
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.pst_max, 250.5);
     QCOMPARE(model.plt_normal, 0.0);
     QCOMPARE(model.pst_normal, 1.38);
@@ -165,16 +165,16 @@ void SetpointPagesTest::rvcAllOrNothing()
 {
     CDataRvc page;
     ConfigModel model = NewConfigModel();
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(Edit(page, "thresholdPhase")->text(), QStringLiteral("2.0"));
     QCOMPARE(Edit(page, "hysteresisLine")->text(), QStringLiteral("50"));
     QCOMPARE(Edit(page, "hysteresisLine")->accessibleName(), QStringLiteral("Междуфазный порог: Гистерезис, %"));
 
     // One value out of range: nothing is stored, the failed edit shows the model's value
-    // again, the others keep what was typed.
+    // again, the others keep what was typed. The page says nothing; its caller learns of it.
     Edit(page, "thresholdPhase")->setText(QStringLiteral("0.5"));
     Edit(page, "hysteresisPhase")->setText(QStringLiteral("60"));
-    page.ExchangeWithModel(model, 0);
+    QCOMPARE(page.ExchangeWithModel(model, ModelDirection::Store), StoreResult::Refused);
     QCOMPARE(model.rvc_threshold_phase, 2.0f);
     QCOMPARE(model.rvc_hysteresis_phase, 50.0f);
     QCOMPARE(Edit(page, "thresholdPhase")->text(), QStringLiteral("2.0"));
@@ -182,7 +182,7 @@ void SetpointPagesTest::rvcAllOrNothing()
 
     Edit(page, "thresholdPhase")->setText(QStringLiteral("60"));
     Edit(page, "hysteresisPhase")->setText(QStringLiteral("80"));
-    page.ExchangeWithModel(model, 0);
+    QCOMPARE(page.ExchangeWithModel(model, ModelDirection::Store), StoreResult::Accepted);
     QCOMPARE(model.rvc_threshold_phase, 60.0f);
     QCOMPARE(model.rvc_hysteresis_phase, 80.0f);
 }
@@ -195,7 +195,7 @@ void SetpointPagesTest::calcNewConfiguration()
     QVERIFY(!page.SyncRadio(0)->isChecked() && !page.SyncRadio(1)->isChecked());
 
     ConfigModel model = NewConfigModel();
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     for (int row = 0; row < CDataCalc::kMarkedRows; ++row)
         QVERIFY2(page.MarkedRadio(row, 0)->isChecked(), qPrintable(QString::number(row)));
     for (int row = 0; row < CDataCalc::kStatisticsRows; ++row)
@@ -209,7 +209,7 @@ void SetpointPagesTest::calcNewConfiguration()
     QCOMPARE(page.StatisticsRadio(6, 0)->accessibleName(), QStringLiteral("K0u: Минута"));
 
     ConfigModel stored = model;
-    page.ExchangeWithModel(stored, 0);
+    page.ExchangeWithModel(stored, ModelDirection::Store);
     QCOMPARE(stored.calc_flags, model.calc_flags);
     QCOMPARE(stored.calc_choice, model.calc_choice);
     QCOMPARE(stored.calc_opt_a, model.calc_opt_a);
@@ -221,17 +221,17 @@ void SetpointPagesTest::calcBitsAndKeptUpperBits()
     CDataCalc page;
     ConfigModel model = NewConfigModel();
     model.calc_flags = 0x0801;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     for (int row = 0; row < CDataCalc::kMarkedRows; ++row)
         QCOMPARE(page.MarkedRadio(row, 1)->isChecked(), row == 0 || row == 11);
     page.MarkedRadio(3, 1)->click();  // K~U~
     QVERIFY(modelChanged().IsSet());
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.calc_flags, quint16(0x0809));
 
     model.calc_flags = 0x8001;
-    page.ExchangeWithModel(model, 1);
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Load);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.calc_flags, quint16(0x8001));
 }
 
@@ -241,12 +241,12 @@ void SetpointPagesTest::calcChoiceZeroSelectsNeither()
     ConfigModel model = NewConfigModel();
     model.calc_choice[4] = 0;
     model.calc_opt_b = 7;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QVERIFY(!page.StatisticsRadio(4, 0)->isChecked() && !page.StatisticsRadio(4, 1)->isChecked());
     QVERIFY(page.StatisticsRadio(3, 1)->isChecked());
     QVERIFY(!page.AssessmentRadio(0)->isChecked() && !page.AssessmentRadio(1)->isChecked());
     model.calc_choice[4] = 2;
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.calc_choice[4], quint8(0));
     QCOMPARE(model.calc_choice[3], quint8(2));
     QCOMPARE(model.calc_opt_b, quint8(7));
@@ -276,10 +276,10 @@ void SetpointPagesTest::timeWeekStartDay()
     CDataTimeDialog page;
     ConfigModel model = NewConfigModel();
     model.week_start_day = 0;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(page.WeekStartList()->currentText(), QStringLiteral("Воскресенье"));
     page.WeekStartList()->setCurrentIndex(0);
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.week_start_day, 1);
 }
 
@@ -302,14 +302,14 @@ void SetpointPagesTest::timeLoadPeriodsSnapToHalfHours()
     // What the model holds loads as it is.
     model.load_period_hour[5] = 17;
     model.load_period_minute[5] = 15;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(page.LoadPeriodPicker(5)->time(), QTime(17, 15));
     QVERIFY(!modelChanged().IsSet());
 
     page.LoadPeriodPicker(2)->setTime(typed);
     QCOMPARE(page.LoadPeriodPicker(2)->time(), shown);
     QVERIFY(modelChanged().IsSet());
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.load_period_hour[2], shown.hour());
     QCOMPARE(model.load_period_minute[2], shown.minute());
     QCOMPARE(model.load_period_minute[5], 15);
@@ -343,7 +343,7 @@ void SetpointPagesTest::timeComputerTimeZoneAndClock()
     ConfigModel model = NewConfigModel();
     model.time_zone = 1;
     model.write_time = 1;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QVERIFY(page.UsePcTimeBox()->isEnabled());
     page.WriteTimeBox()->setChecked(true);
     const QDateTime now(QDate(2024, 2, 29), QTime(23, 59, 58));
@@ -356,7 +356,7 @@ void SetpointPagesTest::timeComputerTimeZoneAndClock()
     QCOMPARE(page.ClockTimePicker()->time(), QTime(23, 59, 58));
     QCOMPARE(page.ClockDatePicker()->date(), QDate(2024, 2, 29));
 
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(int(model.time_zone), 5);
     QCOMPARE(model.use_pc_time, 1);
     QCOMPARE(model.write_time, 1);
@@ -374,15 +374,15 @@ void SetpointPagesTest::timeReloadWithdrawsTheClockRequest()
     CDataTimeDialog page;
     ConfigModel model = NewConfigModel();
     model.write_time = 1;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     page.WriteTimeBox()->setChecked(true);
     page.UsePcTimeBox()->click();
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.write_time, 1);
     QCOMPARE(model.use_pc_time, 1);
 
     // A reload with the request still in the model, as after reading the meter.
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QVERIFY(!page.WriteTimeBox()->isChecked());
     QVERIFY(!page.UsePcTimeBox()->isChecked());
     QVERIFY(!page.ClockTimer()->isActive());
@@ -392,7 +392,7 @@ void SetpointPagesTest::timeReloadWithdrawsTheClockRequest()
     // The model asked for the clock, so its controls stay usable for ticking the box again.
     QVERIFY(page.ClockTimePicker()->isEnabled());
 
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QVERIFY(!page.ClockTimePicker()->isEnabled());
     QVERIFY(!page.UsePcTimeBox()->isEnabled());
     page.WriteTimeBox()->setChecked(true);
@@ -422,7 +422,7 @@ void SetpointPagesTest::timeCorrectionMessages()
     ConfigModel model = NewConfigModel();
     model.auto_correction_s = -3;
     model.soft_correction_s = 4;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QLineEdit* field = page.findChild<QLineEdit*>(edit);
     field->setText(text);
     Leave(field);
@@ -430,9 +430,10 @@ void SetpointPagesTest::timeCorrectionMessages()
     QCoreApplication::processEvents();
     QCOMPARE(prompt.texts(), expected);
 
-    // Storing checks again; a refused text keeps the previous value.
+    // Storing checks again; a refused text keeps the previous value, as the message told.
     prompt.clear();
-    page.ExchangeWithModel(model, 0);
+    QCOMPARE(page.ExchangeWithModel(model, ModelDirection::Store),
+             message.isEmpty() ? StoreResult::Accepted : StoreResult::Announced);
     QCOMPARE(prompt.texts(), expected);
     const int stored = edit == QLatin1String("autoCorrection") ? model.auto_correction_s : model.soft_correction_s;
     const int previous = edit == QLatin1String("autoCorrection") ? -3 : 4;
@@ -449,7 +450,7 @@ void SetpointPagesTest::timeChangeDates()
     model.summer_auto = 0;
     model.summer_month = 2;
     model.summer_day = 29;  // whatever the year
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(page.ChangePicker(0, 1)->date(), ThisYear(10, 27));
     QVERIFY(!page.ChangePicker(0, 0)->isEnabled());
     QVERIFY(page.ChangeRadio(0, 1)->isChecked());
@@ -459,7 +460,7 @@ void SetpointPagesTest::timeChangeDates()
     QCOMPARE(page.ChangePicker(1, 0)->date().day(), 29);
 
     ConfigModel stored = model;
-    page.ExchangeWithModel(stored, 0);
+    page.ExchangeWithModel(stored, ModelDirection::Store);
     QCOMPARE(stored.winter_month, 10);
     QCOMPARE(stored.winter_day, 27);
     QCOMPARE(stored.summer_month, 2);
@@ -470,7 +471,7 @@ void SetpointPagesTest::timeChangeDates()
     QVERIFY(page.ChangePicker(0, 0)->isEnabled());
     QVERIFY(modelChanged().IsSet());
     page.ChangePicker(0, 0)->setDate(ThisYear(11, 3));
-    page.ExchangeWithModel(stored, 0);
+    page.ExchangeWithModel(stored, ModelDirection::Store);
     QCOMPARE(stored.winter_auto, quint8(0));
     QCOMPARE(stored.winter_month, 11);
     QCOMPARE(stored.winter_day, 3);
@@ -483,7 +484,7 @@ void SetpointPagesTest::systemRs232AndRates()
     model.device_address = 5;
     model.rs232_mode_ext = 1;
     model.rs232_mode = 1;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(page.Rs232ModeList()->currentText(), QStringLiteral("RS-485 (Преобр.)"));
     QCOMPARE(page.Rs232BaudList()->currentText(), QStringLiteral("115200"));
     QCOMPARE(page.Rs232ModeList()->accessibleName(), QStringLiteral("Интерфейс RS-232: Режим работы "));
@@ -494,7 +495,7 @@ void SetpointPagesTest::systemRs232AndRates()
     page.Rs232BaudList()->setCurrentText(QStringLiteral("9600"));
     page.Rs485ModeList()->setCurrentIndex(1);
     QVERIFY(modelChanged().IsSet());
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.rs232_mode_ext, 0);
     QCOMPARE(model.rs232_mode, 2);
     QCOMPARE(model.rs232_baud, 7);
@@ -508,12 +509,12 @@ void SetpointPagesTest::systemDeviceModes()
     ConfigModel model = NewConfigModel();
     model.device_address = 5;
     model.device_mode = 3;  // calibration, as a meter may report it
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QVERIFY(page.ModeRadio(3)->isChecked());
     QVERIFY(!page.ModeRadio(3)->isEnabled());
     QCOMPARE(page.ModeRadio(2)->text(), QStringLiteral("Сброс"));
     page.ModeRadio(4)->click();
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QCOMPARE(model.device_mode, 4);
 }
 
@@ -524,7 +525,7 @@ void SetpointPagesTest::systemAddress()
     page.SetPrompt(&prompt);
     ConfigModel model = NewConfigModel();
     model.device_address = 12;
-    page.ExchangeWithModel(model, 1);
+    page.ExchangeWithModel(model, ModelDirection::Load);
     QCOMPARE(page.AddressEdit()->text(), QStringLiteral("12"));
     QVERIFY(!page.AddressEdit()->isEnabled());
     QCOMPARE(page.AddressEdit()->accessibleName(), QStringLiteral("Адрес в сети:"));
@@ -533,7 +534,7 @@ void SetpointPagesTest::systemAddress()
     QVERIFY(page.AddressEdit()->isEnabled());
     Type(page.AddressEdit(), QStringLiteral("7a0000"));
     QCOMPARE(page.AddressEdit()->text(), QStringLiteral("70000"));
-    page.ExchangeWithModel(model, 0);
+    QCOMPARE(page.ExchangeWithModel(model, ModelDirection::Store), StoreResult::Announced);
     QCOMPARE(prompt.kinds(), QStringList{QStringLiteral("notice")});
     QCOMPARE(prompt.texts(), QStringList{QStringLiteral("Адрес прибора не в диапазоне от 1 до 65535.\nАдрес не будет изменён.")});
     QCOMPARE(model.device_address, quint16(12));
@@ -541,14 +542,14 @@ void SetpointPagesTest::systemAddress()
 
     prompt.clear();
     page.AddressEdit()->setText(QStringLiteral("65535"));
-    page.ExchangeWithModel(model, 0);
+    QCOMPARE(page.ExchangeWithModel(model, ModelDirection::Store), StoreResult::Accepted);
     QVERIFY(prompt.shown().isEmpty());
     QCOMPARE(model.device_address, quint16(65535));
 
     // Not to be written: an address out of range is kept without a warning.
     page.AddressEdit()->clear();
     page.AddressBox()->setChecked(false);
-    page.ExchangeWithModel(model, 0);
+    QCOMPARE(page.ExchangeWithModel(model, ModelDirection::Store), StoreResult::Accepted);
     QVERIFY(prompt.shown().isEmpty());
     QCOMPARE(model.device_address, quint16(65535));
     QCOMPARE(model.address_write_flag, 0);
@@ -567,8 +568,8 @@ void SetpointPagesTest::systemPassesModemAndGprsThrough()
     model.gprs_apn = {QByteArray("internet.example"), QByteArray()};
     model.gprs_extra = {QByteArray("+CGDCONT=1"), QByteArray("x")};
     const ConfigModel before = model;
-    page.ExchangeWithModel(model, 1);
-    page.ExchangeWithModel(model, 0);
+    page.ExchangeWithModel(model, ModelDirection::Load);
+    page.ExchangeWithModel(model, ModelDirection::Store);
     QVERIFY(prompt.shown().isEmpty());
     QCOMPARE(model.modem_rings, before.modem_rings);
     QCOMPARE(model.gprs_wait_a, before.gprs_wait_a);
@@ -589,7 +590,7 @@ void SetpointPagesTest::userEditsMarkTheModelChanged()
     ConfigModel model = NewConfigModel();
     model.device_address = 1;
     for (CSetpointSubPage* page : std::initializer_list<CSetpointSubPage*>{&fliker, &rvc, &calc, &time, &system})
-        page->ExchangeWithModel(model, 1);
+        page->ExchangeWithModel(model, ModelDirection::Load);
     QVERIFY(!modelChanged().IsSet());
     const std::pair<const char*, std::function<void()>> edits[] = {
         {"flicker dose", [&] { Type(Edit(fliker, "pltMax"), QStringLiteral("2")); }},

@@ -2,6 +2,7 @@
 // the document's life cycle with the save prompt, the settings file at start and exit,
 // the port scan, the layout rule, the splash and the progress indicator.
 #include "ScriptedPrompt.h"
+#include "common/ModelExchange.h"
 #include "device/DeviceMessages.h"
 #include "device/EthernetPort.h"
 #include "device/PortScan.h"
@@ -9,18 +10,28 @@
 #include "document/ConfigDoc.h"
 #include "model/ConfigFile.h"
 #include "model/ModelChanged.h"
+#include "setpoints/VoltageRules.h"
 #include "ui/connection/ConnectionPage.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/ConfigApp.h"
 #include "ui/shell/ConfigView.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/shell/RecentFiles.h"
+#include "ui/shell/ReportPrinting.h"
 #include "ui/shell/Splash.h"
+#include "ui/setpoints/SetpointsPage.h"
+#include "ui/setpoints/SystemPage.h"
+#include "ui/setpoints/VoltageDeviationLimits.h"
+#include "ui/setpoints/VoltageDeviationPage.h"
 #include "ui/terminal/TerminalPage.h"
 #include "ui/widgets/HelpWindow.h"
 #include "ui/widgets/ProgressBar.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -34,6 +45,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
 
@@ -108,6 +120,8 @@ private slots:
     void closingWithChangesAsks();
     void recentFilesKeepFour();
 
+    void refusedValuesKeepThePreviousOnes_data();
+    void refusedValuesKeepThePreviousOnes();
     void addressNoticeStopsBothCommands();
     void terminalTabDisablesBothCommands();
 
@@ -470,7 +484,7 @@ void MainFrameTest::recentFilesKeepFour()
         w.frame->SetSaveAsAsker([&](const QString&) { return paths.last(); });
         w.frame->OnFileSaveAs();
     }
-    QCOMPARE(w.frame->RecentFiles(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
+    QCOMPARE(w.frame->RecentFiles().Files(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
     QSettings store(QStringLiteral("VX"), QStringLiteral("Ладограф"));
     QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), paths[4]);
     QCOMPARE(store.value(QStringLiteral("Recent File List/File4")).toString(), paths[1]);
@@ -478,6 +492,58 @@ void MainFrameTest::recentFilesKeepFour()
     QMenu* file = w.frame->menuBar()->actions().first()->menu();
     QVERIFY(MenuTexts(file).contains(QStringLiteral("&1 ") + paths[4]));
     QVERIFY(!MenuTexts(file).contains(QStringLiteral("Последний файл")));
+}
+
+void MainFrameTest::refusedValuesKeepThePreviousOnes_data()
+{
+    QTest::addColumn<QString>("typed");      // "limit" (refused silently), "address" (told) or nothing
+    QTest::addColumn<QString>("operation");  // "save" or "preview"
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("steady limit 150, save") << "limit" << "save" << QStringList();
+    QTest::newRow("steady limit 150, preview") << "limit" << "preview" << QStringList();
+    QTest::newRow("address 70000, save") << "address" << "save"
+                                         << QStringList{"Адрес прибора не в диапазоне от 1 до 65535.\nАдрес не будет изменён."};
+    QTest::newRow("all in range, save") << "" << "save" << QStringList();
+}
+
+// A value a page refused keeps its previous one in the file and the report; the pages that
+// tell of a refusal tell it once, the window adds nothing of its own.
+void MainFrameTest::refusedValuesKeepThePreviousOnes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, operation);
+    QFETCH(QStringList, told);
+    Window w;
+    CSecondView* setpoints = w.View().SetpointPage();
+    QLineEdit* limit = setpoints->DeviationPage()->SteadyPage()->Edit(1016);
+    if (typed == QLatin1String("limit")) {
+        limit->setText(QStringLiteral("150"));
+    } else if (typed == QLatin1String("address")) {
+        setpoints->SystemPage()->AddressBox()->setChecked(true);
+        setpoints->SystemPage()->AddressEdit()->setText(QStringLiteral("70000"));
+    }
+    w.prompt.clear();
+    const QString path = w.File("told.cfg");
+    if (operation == QLatin1String("save")) {
+        w.frame->SetSaveAsAsker([&](const QString&) { return path; });
+        w.frame->OnFileSaveAs();
+        QVERIFY(QFile::exists(path));
+    } else {
+        bool previewed = false;
+        QTimer::singleShot(0, [&previewed] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                previewed = true;
+                dialog->reject();
+            }
+        });
+        w.frame->Printing().Preview();
+        QVERIFY(previewed);
+    }
+    QCOMPARE(w.prompt.texts(), told);
+    QCOMPARE(w.prompt.kinds(), QStringList(told.size(), QStringLiteral("notice")));
+    // What the file or the report got: the limit as it was, whatever the page shows.
+    using namespace setpoints;
+    QCOMPARE(LimitValue(w.Doc().Model().phase_limits, Limit::i_max_up, VoltageKind::Phase, VoltageLimitSet::steady), 10.0);
 }
 
 void MainFrameTest::addressNoticeStopsBothCommands()

@@ -2,6 +2,7 @@
 // and the preview window.
 #include "MeterProcess.h"
 #include "ScriptedPrompt.h"
+#include "WindowFixture.h"
 #include "device/PortScan.h"
 #include "document/ConfigDoc.h"
 #include "model/ConfigFile.h"
@@ -11,11 +12,18 @@
 #include "setpoints/TransformerRatios.h"
 #include "ui/shell/ConfigView.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/shell/ReportPrinting.h"
+#include "ui/setpoints/SetpointsPage.h"
+#include "ui/setpoints/VoltagePage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -184,6 +192,36 @@ private slots:
         QCOMPARE(ValueBeside(p, QStringLiteral("Коэффициент трансформации:"), 2600), QStringLiteral("420.00"));
     }
 
+    // The same ratio typed on the voltage page of the window: the document keeps it for the
+    // run, and the window's report takes it from there, for the next document too.
+    void typedRatioReachesTheWindowsReport()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QTemporaryDir dir;
+        ScriptedPrompt prompt;
+        const std::unique_ptr<CMainFrame> window = MakeTestWindow(prompt, dir.filePath(QStringLiteral("Ладограф.ini")));
+        CMainFrame& frame = *window;
+        CDataDeltaDialog* voltage = frame.View().SetpointPage()->VoltagePage();
+        voltage->SetRatioAsker([] { return QStringLiteral("420"); });
+        voltage->RatioList()->setCurrentIndex(-1);
+        voltage->InputButtons()->button(1)->click();  // transformer: no ratio chosen, so it asks
+        QCOMPARE(frame.Document().State().RatioEntries(), TransformerRatioEntries() + QStringList{QStringLiteral("420")});
+
+        frame.View().CollectPages();
+        QCOMPARE(frame.Document().Model().ratio_index, 21);
+        const auto printed = [&frame] {
+            return ValueBeside(frame.Printing().PageContent(2, 4800, 6800), QStringLiteral("Коэффициент трансформации:"),
+                               2600);
+        };
+        QCOMPARE(printed(), QStringLiteral("420.00"));
+
+        frame.Document().OnNewDocument();
+        QCOMPARE(voltage->RatioList()->count(), 22);
+        frame.Document().Model().input_type = 1;
+        frame.Document().Model().ratio_index = 21;
+        QCOMPARE(printed(), QStringLiteral("420.00"));
+    }
+
     void sectionPagesHoldOnlyTheirHeading()
     {
         const ConfigModel m = NewConfigModel();
@@ -268,15 +306,15 @@ private slots:
         });
         g_warnings.clear();
         g_previous = qInstallMessageHandler(RecordWarnings);
-        frame.OnFilePrintPreview();
+        frame.Printing().Preview();
         qInstallMessageHandler(g_previous);
         QCOMPARE(pages, 5);
         // The printer works in the report's 600 dpi units, so the value column of page 2 lies
         // well inside the printable width.
-        QCOMPARE(frame.Printer().resolution(), 600);
-        QVERIFY(frame.Printer().width() > 3600);
+        QCOMPARE(frame.Printing().Printer().resolution(), 600);
+        QVERIFY(frame.Printing().Printer().width() > 3600);
         QCOMPARE(g_warnings, QStringList());
-        QVERIFY(!frame.PrintTime().isEmpty());
+        QVERIFY(!frame.Printing().PrintTime().isEmpty());
     }
 };
 
