@@ -4,13 +4,15 @@
 // dictionary; the meter runs the byte code they compile to. Both directions work on cp1251
 // text byte by byte: their quirks decide which texts a meter accepts and how code read
 // back from a meter reads, so they are kept as the meter's users know them.
+#include "device/DeviceBlocks.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 class TermDictionary;
 
 // The control-code block the meter keeps: always this size, code from offset 0, the rest 0xFF.
-constexpr int kControlCodeSize = 512;
+constexpr int kControlCodeSize = blocks::kControlCode.length;
 
 // A block of kControlCodeSize bytes 0xFF, ready for Compile.
 QByteArray EmptyControlCode();
