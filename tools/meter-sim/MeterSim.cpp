@@ -326,7 +326,7 @@ MeterReply MeterSim::Handle(const QByteArray& request)
             status = kStatusUnknownCommand;
         }
         out.bytes = Reply(request, status);
-    } else if (h.command == frame::kCmdClock && sub == frame::kSubIdentify) {
+    } else if (h.command == blocks::kIdentity.command && sub == blocks::kIdentity.ReadSubCommand()) {
         out.bytes = m_level >= 1 ? Reply(request, frame::kStatusOk, IdentityBlock())
                                  : Reply(request, frame::kStatusPasswordRequired);
     } else if (!write) {
