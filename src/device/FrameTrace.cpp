@@ -1,5 +1,6 @@
 #include "FrameTrace.h"
 
+#include "DeviceBlocks.h"
 #include "Frame.h"
 #include "common/LittleEndian.h"
 
@@ -15,39 +16,15 @@ struct Meaning {
     const char16_t* text;
 };
 
-// Frames whose sub-command means more than "read" or "write this block".
-constexpr Meaning kExact[] = {
+// Frames named as they are, without "чтение: " or "запись: ": the link test, the
+// identification and the password frames.
+constexpr Meaning kOtherFrames[] = {
     {frame::kCmdLinkTest, 0x00, u"проверка связи"},
-    {frame::kCmdClock, frame::kSubIdentify, u"идентификация"},
-    {frame::kCmdClock, 0x81, u"запись: часы"},
-    {frame::kCmdClock, 0x83, u"запись: режим работы"},
+    {blocks::kIdentity.command, blocks::kIdentity.subCommand, blocks::kIdentity.description},
     {frame::kCmdPassword, frame::kSubLoginLevel1, u"вход, первый уровень"},
     {frame::kCmdPassword, frame::kSubLoginLevel2, u"вход, второй уровень"},
     {frame::kCmdPassword, frame::kSubNewPasswordLevel1, u"смена пароля первого уровня"},
     {frame::kCmdPassword, frame::kSubNewPasswordLevel2, u"смена пароля второго уровня"},
-    {frame::kCmdClockCorrection, 0x81, u"запись: автоматическая коррекция часов"},
-    {frame::kCmdClockCorrection, 0x82, u"запись: программная коррекция часов"},
-};
-
-// Blocks by their read sub-command; the write sub-command has bit 7 set.
-constexpr Meaning kBlocks[] = {
-    {frame::kCmdSetpoints, 1, u"уставки, время"},
-    {frame::kCmdSetpoints, 2, u"уставки, напряжение"},
-    {frame::kCmdSetpoints, 3, u"уставки, частота"},
-    {frame::kCmdSetpoints, 4, u"уставки, несимметрия"},
-    {frame::kCmdSetpoints, 5, u"уставки, гармоники"},
-    {frame::kCmdSetpoints, 6, u"уставки, интергармоники"},
-    {frame::kCmdSetpoints, 7, u"уставки, расчёт"},
-    {frame::kCmdSetpoints, 8, u"уставки, усреднение"},
-    {frame::kCmdClock, 1, u"часы и режим работы"},
-    {frame::kCmdArchive, 1, u"архивируемые данные"},
-    {frame::kCmdNetworkAddress, 1, u"сетевой адрес"},
-    {frame::kCmdClockCorrection, 1, u"коррекция часов"},
-    {frame::kCmdGroups, 1, u"группы параметров"},
-    {frame::kCmdInterfaces, 1, u"интерфейсы"},
-    {frame::kCmdControlCode, 1, u"управляющий код импульсных входов/выходов"},
-    {frame::kCmdDeviationLimits, 1, u"пределы отклонений"},
-    {frame::kCmdRapidVoltageChange, 1, u"быстрые изменения напряжения"},
 };
 
 QString Hex2(int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')); }
@@ -98,15 +75,14 @@ QString CommandCode(std::uint8_t command, std::uint8_t subCommand)
 
 QString CommandMeaning(std::uint8_t command, std::uint8_t subCommand)
 {
-    for (const Meaning& m : kExact) {
+    for (const Meaning& m : kOtherFrames) {
         if (m.command == command && m.subCommand == subCommand)
             return QString::fromUtf16(m.text);
     }
-    const bool write = subCommand & frame::kWriteBit;
-    const std::uint8_t block = subCommand & ~frame::kWriteBit;
-    for (const Meaning& m : kBlocks) {
-        if (m.command == command && m.subCommand == block)
-            return (write ? QStringLiteral("запись: ") : QStringLiteral("чтение: ")) + QString::fromUtf16(m.text);
+    if (const blocks::DeviceBlock* block = blocks::Find(command, subCommand)) {
+        const bool write = subCommand & frame::kWriteBit;
+        return (write ? QStringLiteral("запись: ") : QStringLiteral("чтение: "))
+            + QString::fromUtf16(block->description);
     }
     return QStringLiteral("неизвестная команда");
 }

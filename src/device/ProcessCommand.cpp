@@ -1,6 +1,7 @@
 #include "ProcessCommand.h"
 
 #include "CSerial.h"
+#include "DeviceBlocks.h"
 #include "DeviceMessages.h"
 #include "Frame.h"
 #include "common/Cp1251.h"
@@ -18,8 +19,6 @@ constexpr int kReplyPauseMs = 100;
 constexpr int kWrongPasswordPauseMs = 3000;
 constexpr int kMaxLogins = 3;
 constexpr int kMaxPasswordLength = 10;
-constexpr std::uint16_t kIdentityLength = 62;
-constexpr int kSerialOffset = 29;
 
 // The status of a reply of at least a header's length.
 int StatusOf(const QByteArray& reply)
@@ -105,78 +104,110 @@ CProcessCommand::ExchangeResult CProcessCommand::Exchange(const QByteArray& requ
     return ExchangeResult::Ok;
 }
 
-bool CProcessCommand::ReadBlock(std::uint8_t command, std::uint8_t subCommand, std::uint8_t* destination,
-                                std::uint16_t* length, const std::uint8_t* request, std::uint16_t requestLength)
+bool CProcessCommand::ReadyForBlocks(BlockDirection direction)
 {
-    if (!m_link || !destination || !length || *length == 0)
-        return false;
     if (m_deviceAddress == 0) {
         ShowAddressNotice();
         return false;
     }
     if (m_accessLevel == 0 && !Login(QByteArray()))
         return false;
+    if (direction == BlockDirection::Write && m_accessLevel != 2)
+        return m_prompt.AskYesNo(msg::kNeedSecondLevel) && Login(QByteArray());
+    return true;
+}
 
+std::optional<CProcessCommand::BlockReply> CProcessCommand::BlockExchange(std::uint8_t command,
+                                                                          std::uint8_t subCommand,
+                                                                          BlockDirection direction,
+                                                                          QByteArrayView data)
+{
+    if (!ReadyForBlocks(direction))
+        return std::nullopt;
+    const bool read = direction == BlockDirection::Read;
+    BlockReply r;
+    r.request = frame::BuildRequest(command, subCommand, m_deviceAddress, read ? frame::kKindOther : frame::kKindWrite,
+                                    data);
+    for (int logins = 0;;) {
+        if (Exchange(r.request, r.head) == ExchangeResult::OpenFailed) {
+            ShowOpenFailure();
+            return std::nullopt;
+        }
+        // A write's reply is complete with its head; a read fetches the rest over the open link.
+        if (!read)
+            CloseLink();
+        // Only a read checks that the reply answers its request.
+        const bool answered = r.head.size() >= frame::kHeaderSize
+            && (!read
+                || (std::uint8_t(r.head[frame::kCommandOffset]) == command
+                    && std::uint8_t(r.head[frame::kSubCommandOffset]) == subCommand));
+        if (!answered) {
+            if (read)
+                CloseLink();
+            ShowBadReply();
+            return std::nullopt;
+        }
+        r.status = StatusOf(r.head);
+        if (r.status != frame::kStatusPasswordRequired)
+            return r;
+        if (read)
+            CloseLink();
+        if (!Login(m_storedPassword))
+            return std::nullopt;
+        if (++logins < kMaxLogins)
+            continue;
+        // The meter still wants a password after three logins: nothing was read or written.
+        if (read)
+            ShowReadStatus(r.status);
+        else
+            ShowWriteStatus(r.status);
+        return std::nullopt;
+    }
+}
+
+bool CProcessCommand::ReadBlock(std::uint8_t command, std::uint8_t subCommand, std::uint8_t* destination,
+                                std::uint16_t* length, const std::uint8_t* request, std::uint16_t requestLength)
+{
+    if (!m_link || !destination || !length || *length == 0)
+        return false;
     const std::uint16_t requested = *length;
     const QByteArrayView requestData(reinterpret_cast<const char*>(request), request ? requestLength : 0);
-    int logins = 0;
-    for (;;) {
-        const QByteArray frameOut
-            = frame::BuildRequest(command, subCommand, m_deviceAddress, frame::kKindOther, requestData);
-        QByteArray reply;
-        if (Exchange(frameOut, reply) == ExchangeResult::OpenFailed) {
-            ShowOpenFailure();
-            return false;
-        }
-        if (reply.size() < frame::kHeaderSize || std::uint8_t(reply[frame::kCommandOffset]) != command
-            || std::uint8_t(reply[frame::kSubCommandOffset]) != subCommand) {
-            CloseLink();
-            ShowBadReply();
-            return false;
-        }
-        const int status = StatusOf(reply);
-        switch (status) {
-        case frame::kStatusOk: {
-            // The rest of the reply goes right behind what has arrived so far; the buffer
-            // starts zeroed so a reply that ends early never delivers leftover bytes.
-            const int total0 = int(reply.size());
-            reply.resize(total0 + requested, '\0');
-            const std::uint32_t more
-                = m_link->Read(reinterpret_cast<std::uint8_t*>(reply.data()) + total0, requested);
-            const int total = total0 + int(std::min<std::uint32_t>(more, requested));
-            if (m_observer)
-                NoteReply(frameOut, reply.left(total), frame::kReplyHeadSize + requested);
-            CloseLink();
-            *length = std::uint16_t(total - (frame::kHeaderSize - 1));
-            const int available = total - frame::kHeaderSize;
-            const int copied = std::min<int>(requested, available);
-            std::memset(destination, 0, requested);
-            if (copied > 0)
-                std::memcpy(destination, reply.constData() + frame::kHeaderSize, size_t(copied));
-            return true;
-        }
-        case frame::kStatusRefused:
-        case frame::kStatusRefusedToo:
-            CloseLink();
-            return false;
-        case frame::kStatusBusy:
-            CloseLink();
-            m_prompt.PlainNotice(msg::kBusy);
-            return false;
-        case frame::kStatusPasswordRequired:
-            CloseLink();
-            if (!Login(m_storedPassword))
-                return false;
-            if (++logins < kMaxLogins)
-                continue;
-            // The meter still wants a password after three logins: nothing was read.
-            ShowReadStatus(status);
-            return false;
-        default:
-            CloseLink();
-            ShowReadStatus(status);
-            return false;
-        }
+    std::optional<BlockReply> r = BlockExchange(command, subCommand, BlockDirection::Read, requestData);
+    if (!r)
+        return false;
+    QByteArray& reply = r->head;
+    const int status = r->status;
+    switch (status) {
+    case frame::kStatusOk: {
+        // The rest of the reply goes right behind what has arrived so far; the buffer
+        // starts zeroed so a reply that ends early never delivers leftover bytes.
+        const int total0 = int(reply.size());
+        reply.resize(total0 + requested, '\0');
+        const std::uint32_t more = m_link->Read(reinterpret_cast<std::uint8_t*>(reply.data()) + total0, requested);
+        const int total = total0 + int(std::min<std::uint32_t>(more, requested));
+        if (m_observer)
+            NoteReply(r->request, reply.left(total), frame::kReplyHeadSize + requested);
+        CloseLink();
+        *length = std::uint16_t(total - (frame::kHeaderSize - 1));
+        const int available = total - frame::kHeaderSize;
+        const int copied = std::min<int>(requested, available);
+        std::memset(destination, 0, requested);
+        if (copied > 0)
+            std::memcpy(destination, reply.constData() + frame::kHeaderSize, size_t(copied));
+        return true;
+    }
+    case frame::kStatusRefused:
+    case frame::kStatusRefusedToo:
+        CloseLink();
+        return false;
+    case frame::kStatusBusy:
+        CloseLink();
+        m_prompt.PlainNotice(msg::kBusy);
+        return false;
+    default:
+        CloseLink();
+        ShowReadStatus(status);
+        return false;
     }
 }
 
@@ -185,65 +216,33 @@ bool CProcessCommand::WriteBlock(std::uint8_t command, std::uint8_t subCommand, 
 {
     if (!m_link || !data || length == 0)
         return false;
-    if (m_deviceAddress == 0) {
-        ShowAddressNotice();
-        return false;
-    }
-    if (m_accessLevel == 0 && !Login(QByteArray()))
-        return false;
-    if (m_accessLevel != 2) {
-        if (!m_prompt.AskYesNo(msg::kNeedSecondLevel))
-            return false;
-        if (!Login(QByteArray()))
-            return false;
-    }
-
     const QByteArrayView payload(reinterpret_cast<const char*>(data), length);
-    int logins = 0;
-    for (;;) {
-        const QByteArray frameOut = frame::BuildRequest(command, subCommand, m_deviceAddress, frame::kKindWrite, payload);
-        QByteArray reply;
-        if (Exchange(frameOut, reply) == ExchangeResult::OpenFailed) {
-            ShowOpenFailure();
-            return false;
-        }
-        CloseLink();
-        if (reply.size() < frame::kHeaderSize) {
-            ShowBadReply();
-            return false;
-        }
-        const int replyStatus = StatusOf(reply);
-        switch (replyStatus) {
-        case frame::kStatusOk:
-            if (status)
-                *status = 0;
-            return true;
-        case frame::kStatusRefused:
-        case frame::kStatusRefusedToo:
-            if (status)
-                *status = 2;
-            return true;
-        case frame::kStatusBusy:
-            m_prompt.PlainNotice(msg::kBusy);
-            return false;
-        case frame::kStatusPasswordRequired:
-            if (!Login(m_storedPassword))
-                return false;
-            if (++logins < kMaxLogins)
-                continue;
-            // Still refused after three logins: the block was not written.
-            ShowWriteStatus(replyStatus);
-            return false;
-        case frame::kStatusNotAllWritten:
-            return m_prompt.AskOkCancel(msg::kNotAllWrittenContinue, QuestionIcon::Error);
-        case frame::kStatusNotStopped:
-            if (status)
-                *status = 18;
-            return true;
-        default:
-            ShowWriteStatus(replyStatus);
-            return false;
-        }
+    const std::optional<BlockReply> r = BlockExchange(command, subCommand, BlockDirection::Write, payload);
+    if (!r)
+        return false;
+    const int replyStatus = r->status;
+    switch (replyStatus) {
+    case frame::kStatusOk:
+        if (status)
+            *status = 0;
+        return true;
+    case frame::kStatusRefused:
+    case frame::kStatusRefusedToo:
+        if (status)
+            *status = 2;
+        return true;
+    case frame::kStatusBusy:
+        m_prompt.PlainNotice(msg::kBusy);
+        return false;
+    case frame::kStatusNotAllWritten:
+        return m_prompt.AskOkCancel(msg::kNotAllWrittenContinue, QuestionIcon::Error);
+    case frame::kStatusNotStopped:
+        if (status)
+            *status = 18;
+        return true;
+    default:
+        ShowWriteStatus(replyStatus);
+        return false;
     }
 }
 
@@ -410,17 +409,35 @@ bool CProcessCommand::ReadWholeBlock(std::uint8_t command, std::uint8_t subComma
     return true;
 }
 
+bool CProcessCommand::ReadWholeBlock(const blocks::DeviceBlock& device, QByteArray& block, ShortReadBox box)
+{
+    block = QByteArray(device.length, '\0');
+    return ReadWholeBlock(device.command, device.ReadSubCommand(), block, box);
+}
+
+bool CProcessCommand::ReadBlockInto(const blocks::DeviceBlock& device, QByteArray& block, int* reported)
+{
+    return ReadBlockInto(device.command, device.ReadSubCommand(), device.length, block, reported);
+}
+
+bool CProcessCommand::WriteBlock(const blocks::DeviceBlock& device, QByteArrayView data, std::uint8_t* status)
+{
+    return WriteBlock(device.command, device.WriteSubCommand(), reinterpret_cast<const std::uint8_t*>(data.data()),
+                      std::uint16_t(data.size()), status);
+}
+
 bool CProcessCommand::Identify(DeviceIdentity* identity)
 {
-    QByteArray block(kIdentityLength, '\0');
-    if (!ReadWholeBlock(frame::kCmdClock, frame::kSubIdentify, block, ShortReadBox::Notice))
+    namespace id = blocks::identity;
+    QByteArray block;
+    if (!ReadWholeBlock(blocks::kIdentity, block, ShortReadBox::Notice))
         return false;
     if (identity) {
-        const char* raw = block.constData();
-        identity->version = QByteArray(raw, 5) + " / " + QByteArray(raw + 5, 5);
+        identity->version
+            = block.first(id::kVersionSize) + " / " + block.sliced(id::kSecondVersionOffset, id::kVersionSize);
         identity->modelName = cp1251::Encode(u"Ворант-ПКЭ-") + identity->version.left(3);
-        identity->serial = QByteArray::number(le::U16(QByteArrayView(block), kSerialOffset));
-        identity->details = QByteArray(raw + 31, 31);
+        identity->serial = QByteArray::number(le::U16(QByteArrayView(block), id::kSerialOffset));
+        identity->details = block.sliced(id::kDetailsOffset, id::kDetailsSize);
     }
     return true;
 }

@@ -13,6 +13,9 @@
 
 class CSerial;
 class UserPrompt;
+namespace blocks {
+struct DeviceBlock;
+}
 
 // What identification returns.
 struct DeviceIdentity {
@@ -57,6 +60,11 @@ public:
     // ReadBlock's length. For the blocks whose completeness test is not "every byte came".
     bool ReadBlockInto(std::uint8_t command, std::uint8_t subCommand, int requested, QByteArray& block,
                        int* reported = nullptr);
+    // The same for a block of the catalogue: its read sub-command and whole length, and for a
+    // write its write sub-command.
+    bool ReadWholeBlock(const blocks::DeviceBlock& device, QByteArray& block, ShortReadBox box);
+    bool ReadBlockInto(const blocks::DeviceBlock& device, QByteArray& block, int* reported = nullptr);
+    bool WriteBlock(const blocks::DeviceBlock& device, QByteArrayView data, std::uint8_t* status = nullptr);
     bool TestLink();
     // Empty password: asks the user (level and password) through the authentication dialog.
     bool Login(const QByteArray& password);
@@ -87,6 +95,21 @@ public:
 
 private:
     enum class ExchangeResult { Ok, OpenFailed };
+    enum class BlockDirection { Read, Write };
+    // What every block exchange checks first: an address to send to, a login when none was
+    // made yet and, for a write, the second level. False once the user has been told.
+    bool ReadyForBlocks(BlockDirection direction);
+    struct BlockReply {
+        QByteArray request;
+        QByteArray head;  // the reply's first 25 bytes at most
+        int status = 0;
+    };
+    // One block request and the head of its reply, after ReadyForBlocks. A reply with status
+    // 15 logs in with the stored password and sends the request again, three logins at the
+    // most. nullopt once the user has been told (or a login was refused). A read's link stays
+    // open behind a sound reply for the rest of its data; a write's is closed.
+    std::optional<BlockReply> BlockExchange(std::uint8_t command, std::uint8_t subCommand, BlockDirection direction,
+                                            QByteArrayView data);
     // Closes the link if open, opens it, clears the queues, writes the request, pauses,
     // reads the 25-byte head into reply. The link stays open (the caller closes it).
     ExchangeResult Exchange(const QByteArray& request, QByteArray& reply);

@@ -15,7 +15,7 @@ enum class FieldType : quint8 {
     I32, I16, U16, U8, Bool, F32, F64,
     Text,       // QByteArray of cp1251 bytes
     Raw,        // std::array<quint8, N> kept and shown as bytes
-    Groups,     // the six group records, stored as the 1308-byte groups block
+    Groups,     // the six group records, stored as the groups block
     LimitSet,   // VoltageLimitSet: three levels, then dev column by column
 };
 

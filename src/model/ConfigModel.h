@@ -10,6 +10,7 @@
 // - Fields are declared in the order the meter's configuration has always listed them; the
 //   file order is different and lives in the field table (ConfigFields.cpp).
 #include "ParameterId.h"
+#include "device/DeviceBlocks.h"
 
 #include <QByteArray>
 
@@ -64,16 +65,18 @@ struct ParameterGroupRecord {
 static_assert(sizeof(ParameterGroupRecord) == ParameterGroupRecord::kSize);
 
 constexpr int kGroupCount = 6;
-constexpr int kGroupsBlockSize = kGroupCount * ParameterGroupRecord::kSize;  // 1308
-constexpr int kArchiveMaskSize = 56;
-constexpr int kDeviationLimitsSize = 500;
+// The raw sections are the meter's blocks byte for byte.
+constexpr int kGroupsBlockSize = blocks::kGroups.length;
+static_assert(kGroupsBlockSize == kGroupCount * ParameterGroupRecord::kSize);
+constexpr int kArchiveMaskSize = blocks::kArchive.length;
+constexpr int kDeviationLimitsSize = blocks::kDeviationLimits.length;
 constexpr int kIdentityBlockSize = 29;
 constexpr int kHarmonicCount = 49;   // orders 2..50 (index i is order i + 2)
 constexpr int kLoadPeriodBoundaries = 8;
 constexpr int kCalcChoiceCount = 9;
 constexpr int kGprsProfiles = 2;
 
-// The six group records as the 1308-byte groups block, and back (missing bytes of a shorter
+// The six group records as the groups block, and back (missing bytes of a shorter
 // block read as zero).
 QByteArray GroupsToBytes(const std::array<ParameterGroupRecord, kGroupCount>& groups);
 std::array<ParameterGroupRecord, kGroupCount> GroupsFromBytes(QByteArrayView bytes);

@@ -4,7 +4,7 @@
 #include "RulesMessages.h"
 #include "common/UserPrompt.h"
 #include "device/DeviceMessages.h"
-#include "device/Frame.h"
+#include "device/DeviceBlocks.h"
 #include "device/ProcessCommand.h"
 #include "device/ProgressSink.h"
 #include "model/ConfigModel.h"
@@ -28,8 +28,8 @@ void ThreeSteps(ProgressSink& progress)
 bool ReadControlCode(CProcessCommand& engine, const TermDictionary& dictionary, ProgressSink& progress,
                      UserPrompt& prompt, QByteArray* text, const PageHooks& hooks)
 {
-    QByteArray block(kControlCodeSize, '\0');
-    if (!engine.ReadWholeBlock(frame::kCmdControlCode, 0x01, block, CProcessCommand::ShortReadBox::Notice))
+    QByteArray block;
+    if (!engine.ReadWholeBlock(blocks::kControlCode, block, CProcessCommand::ShortReadBox::Notice))
         return false;
     QByteArray decoded;
     if (!RuleCompiler(dictionary).Decode(block, decoded)) {
@@ -59,8 +59,7 @@ bool WriteControlCode(CProcessCommand& engine, const TermDictionary& dictionary,
     if (!compiled)
         return false;
     std::uint8_t status = 0;
-    if (!engine.WriteBlock(frame::kCmdControlCode, 0x81, reinterpret_cast<const std::uint8_t*>(block.constData()),
-                           std::uint16_t(block.size()), &status))
+    if (!engine.WriteBlock(blocks::kControlCode, block, &status))
         return false;
     if (!WriteAccepted(status, engine.Prompt()))
         return false;

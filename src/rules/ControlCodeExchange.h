@@ -1,7 +1,7 @@
 #pragma once
-// The device side of the pulse I/O page: the rules are compiled into the 512-byte
-// control-code block before a write (nothing is sent when they do not compile), and the
-// block read from a meter is decoded back into rule text.
+// The device side of the pulse I/O page: the rules are compiled into the control-code block
+// before a write (nothing is sent when they do not compile), and the block read from a
+// meter is decoded back into rule text.
 #include "device/PageRoutine.h"
 
 class CProcessCommand;

@@ -4,13 +4,18 @@
 // dictionary; the meter runs the byte code they compile to. Both directions work on cp1251
 // text byte by byte: their quirks decide which texts a meter accepts and how code read
 // back from a meter reads, so they are kept as the meter's users know them.
+// The steps live apart: the word scan (RuleScanner, with the signs and keywords in
+// RuleSigns), the rule splitting and reordering (RuleReorder), the encoding (RuleEmitter)
+// and the way back (RuleDecoder).
+#include "device/DeviceBlocks.h"
+
 #include <QByteArray>
 #include <QStringList>
 
 class TermDictionary;
 
 // The control-code block the meter keeps: always this size, code from offset 0, the rest 0xFF.
-constexpr int kControlCodeSize = 512;
+constexpr int kControlCodeSize = blocks::kControlCode.length;
 
 // A block of kControlCodeSize bytes 0xFF, ready for Compile.
 QByteArray EmptyControlCode();
@@ -40,9 +45,5 @@ public:
     bool Decode(QByteArrayView block, QByteArray& text) const;
 
 private:
-    bool ScanWords(QByteArrayView text, QByteArray& tokens, QByteArray& badWord) const;
-    bool EncodeWord(const QByteArray& word, QByteArray& block, qsizetype& offset, QString& error) const;
-    QByteArray DecodeTerm(quint8 type, quint16 operand) const;
-
     const TermDictionary& m_dictionary;
 };

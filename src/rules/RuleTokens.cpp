@@ -1,69 +1,24 @@
 #include "RuleTokens.h"
 
+#include "RuleScanner.h"
+#include "RuleSigns.h"
 #include "TermDictionary.h"
 #include "common/Cp1251.h"
 
-namespace {
-
-bool EndsWord(QChar ch)
-{
-    switch (ch.unicode()) {
-    case ' ': case '\t': case '&': case '(': case ')': case '*': case '+': case '-': case '/':
-    case '<': case '=': case '>': case '^': case '|': case ',': case '.':
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsKeyword(QStringView word)
-{
-    // Written exactly so: the rule splitting does not ignore letter case.
-    static const QStringView keywords[] = {u"Если", u"то", u"иначе", u"не", u"и", u"или"};
-    for (QStringView keyword : keywords) {
-        if (word == keyword)
-            return true;
-    }
-    return false;
-}
-
-bool IsDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
-
-} // namespace
-
 QList<RuleToken> RuleTokens(QStringView line, const TermDictionary& dictionary)
 {
+    // cp1251 has one byte for every character (the ones it lacks become '?'), so positions
+    // in the bytes are positions in the line.
     QList<RuleToken> tokens;
-    qsizetype i = 0;
-    while (i < line.size()) {
-        if (EndsWord(line[i])) {
-            ++i;
+    for (const rules::RuleWord& w : rules::CutRuleWords(cp1251::Encode(line))) {
+        if (w.text.isEmpty())
             continue;
-        }
-        const qsizetype start = i;
-        qsizetype end = i;
-        while (end < line.size()) {
-            // A full stop between digits belongs to the number.
-            if (line[end] == QLatin1Char('.') && end > start && IsDigit(line[end - 1]) && end + 1 < line.size()
-                && IsDigit(line[end + 1])) {
-                ++end;
-                continue;
-            }
-            if (EndsWord(line[end]))
-                break;
-            ++end;
-        }
-        const QStringView word = line.sliced(start, end - start);
-        bool number = IsDigit(word.front());
-        for (QChar ch : word)
-            number = number && (IsDigit(ch) || ch == QLatin1Char('.'));
-        if (IsKeyword(word))
-            tokens.append({start, word.size(), RuleTokenKind::Keyword});
-        else if (number)
-            tokens.append({start, word.size(), RuleTokenKind::Number});
-        else if (dictionary.FindTerm(cp1251::Encode(word)) != TermDictionary::kNone)
-            tokens.append({start, word.size(), RuleTokenKind::Term});
-        i = end;
+        if (rules::IsKeyword(w.text))
+            tokens.append({w.start, w.text.size(), RuleTokenKind::Keyword});
+        else if (rules::IsNumberWord(w.text))
+            tokens.append({w.start, w.text.size(), RuleTokenKind::Number});
+        else if (dictionary.FindTerm(w.text) != TermDictionary::kNone)
+            tokens.append({w.start, w.text.size(), RuleTokenKind::Term});
     }
     return tokens;
 }

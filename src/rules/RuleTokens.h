@@ -1,7 +1,7 @@
 #pragma once
 // What the rule editor colours as the user types: the keywords of a rule, the words of the
-// term dictionary and numbers. Words are cut where the compiler's word scan cuts them
-// (blanks, signs, commas, full stops), so that what is coloured is what the compiler sees.
+// term dictionary and numbers. Words are cut by the compiler's own word scan, line by line,
+// so that what is coloured is what the compiler sees.
 #include <QList>
 #include <QStringView>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The working copy of the page "Отклонения": one record per leaf of the parameter tree with its
 // two limits and whether it is ticked, the number of chosen parameters, the rules of ticking
-// with their cap of 50, and the 500-byte limits block they come from and go to.
+// with their cap of 50, and the limits block they come from and go to.
 #include "ParameterCatalogue.h"
 #include "model/ConfigModel.h"
 

@@ -1,6 +1,6 @@
 #include "SelectionExchange.h"
 
-#include "device/Frame.h"
+#include "device/DeviceBlocks.h"
 #include "device/ProcessCommand.h"
 #include "device/ProgressSink.h"
 #include "model/ConfigModel.h"
@@ -9,9 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr std::uint8_t kReadSub = 0x01;
-constexpr std::uint8_t kWriteSub = 0x81;
 
 // A run of indicator steps, each followed by a pause except, unless asked, the last.
 struct StepRun {
@@ -30,10 +27,9 @@ struct ProgressPlan {
     StepRun second;
 };
 
-// One page's block: its command, its section of the model and how each direction steps.
+// One page's block: the block, its section of the model and how each direction steps.
 struct SelectionBlock {
-    std::uint8_t command;
-    int size;
+    const blocks::DeviceBlock& block;
     QByteArray (*section)(const ConfigModel&);
     void (*storeSection)(const QByteArray&, ConfigModel&);
     ProgressPlan read;
@@ -57,26 +53,26 @@ void StoreRawSection(const QByteArray& block, ConfigModel& model)
 QByteArray GroupsSection(const ConfigModel& model) { return GroupsToBytes(model.groups); }
 void StoreGroupsSection(const QByteArray& block, ConfigModel& model) { model.groups = GroupsFromBytes(block); }
 
-const SelectionBlock kGroups{frame::kCmdGroups, kGroupsBlockSize, GroupsSection, StoreGroupsSection,
-                             {10, 1, {10, 20, true}, {0, 0, false}}, {10, 1, {0, 0, false}, {10, 20, true}}};
-const SelectionBlock kArchive{frame::kCmdArchive, kArchiveMaskSize, RawSection<&ConfigModel::archive_mask>,
-                              StoreRawSection<&ConfigModel::archive_mask>,
-                              {0, 50, {2, 0, false}, {2, 100, false}}, {0, 50, {0, 0, false}, {4, 100, false}}};
-const SelectionBlock kLimits{frame::kCmdDeviationLimits, kDeviationLimitsSize,
-                             RawSection<&ConfigModel::deviation_limits>, StoreRawSection<&ConfigModel::deviation_limits>,
-                             {0, 50, {0, 0, false}, {3, 20, true}}, {0, 50, {1, 0, false}, {2, 20, true}}};
+const SelectionBlock kGroupsPage{blocks::kGroups, GroupsSection, StoreGroupsSection,
+                                 {10, 1, {10, 20, true}, {0, 0, false}}, {10, 1, {0, 0, false}, {10, 20, true}}};
+const SelectionBlock kArchivePage{blocks::kArchive, RawSection<&ConfigModel::archive_mask>,
+                                  StoreRawSection<&ConfigModel::archive_mask>,
+                                  {0, 50, {2, 0, false}, {2, 100, false}}, {0, 50, {0, 0, false}, {4, 100, false}}};
+const SelectionBlock kLimitsPage{blocks::kDeviationLimits, RawSection<&ConfigModel::deviation_limits>,
+                                 StoreRawSection<&ConfigModel::deviation_limits>,
+                                 {0, 50, {0, 0, false}, {3, 20, true}}, {0, 50, {1, 0, false}, {2, 20, true}}};
 
 const SelectionBlock& BlockOf(SelectionBlockId page)
 {
     switch (page) {
     case SelectionBlockId::Groups:
-        return kGroups;
+        return kGroupsPage;
     case SelectionBlockId::Archive:
-        return kArchive;
+        return kArchivePage;
     case SelectionBlockId::Limits:
         break;
     }
-    return kLimits;
+    return kLimitsPage;
 }
 
 void Begin(ProgressSink& progress, const ProgressPlan& plan)
@@ -101,8 +97,8 @@ bool ReadBlockOf(const SelectionBlock& page, CProcessCommand& engine, ConfigMode
                  const PageHooks& hooks)
 {
     Begin(progress, page.read);
-    QByteArray block(page.size, '\0');
-    if (!engine.ReadWholeBlock(page.command, kReadSub, block, CProcessCommand::ShortReadBox::Warning))
+    QByteArray block;
+    if (!engine.ReadWholeBlock(page.block, block, CProcessCommand::ShortReadBox::Warning))
         return false;
     page.storeSection(block, model);
     Run(progress, page.read.first);
@@ -120,8 +116,7 @@ bool WriteBlockOf(const SelectionBlock& page, CProcessCommand& engine, ConfigMod
     Run(progress, page.write.first);
     const QByteArray block = page.section(model);
     std::uint8_t status = 0;
-    if (!engine.WriteBlock(page.command, kWriteSub, reinterpret_cast<const std::uint8_t*>(block.constData()),
-                           std::uint16_t(block.size()), &status))
+    if (!engine.WriteBlock(page.block, block, &status))
         return false;
     if (!WriteAccepted(status, prompt))
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The device side of the "Группы", "Архивируемые данные" and "Отклонения" pages: each page's
-// section of the model travels as one block (groups 1308 bytes, archive selection 56,
-// deviation limits 500), byte for byte.
+// section of the model travels as one block of the catalogue (the groups, the archive
+// selection, the deviation limits), byte for byte.
 #include "device/PageRoutine.h"
 
 class CProcessCommand;

@@ -39,54 +39,277 @@ std::int64_t RoundHalfAwayFromZero(double value)
     return std::llround(value);
 }
 
+// How a field travels. Put writes a value at an offset of a zeroed block; Get reads it back
+// into the field (and may leave the field as it is). A codec that derives from another
+// writes as that one does and reads its own way.
+
+// One byte: the value's low 8 bits out, 0..255 in.
+struct Byte {
+    template <class T>
+    static void Put(QByteArray& b, int offset, const T& value) { PutU8(b, offset, std::uint32_t(value)); }
+    template <class T>
+    static void Get(QByteArrayView b, int offset, T& value) { value = T(U8(b, offset)); }
+};
+
+// One byte read sign-extended.
+struct SignedByte : Byte {
+    template <class T>
+    static void Get(QByteArrayView b, int offset, T& value) { value = T(std::int8_t(U8(b, offset))); }
+};
+
+// One byte that reads as 1 (true) whenever it is not zero.
+struct Flag : Byte {
+    template <class T>
+    static void Get(QByteArrayView b, int offset, T& value) { value = T(U8(b, offset) != 0 ? 1 : 0); }
+};
+
+// The meter keeps "change by hand" flags where the model keeps "change automatically".
+struct InvertedFlag {
+    template <class T>
+    static void Put(QByteArray& b, int offset, const T& value) { PutU8(b, offset, value == 0 ? 1 : 0); }
+    template <class T>
+    static void Get(QByteArrayView b, int offset, T& value) { value = T(U8(b, offset) == 0 ? 1 : 0); }
+};
+
+// Two bytes, signed or not as the field is.
+struct Word {
+    template <class T>
+    static void Put(QByteArray& b, int offset, const T& value) { PutU16(b, offset, std::uint16_t(value)); }
+    template <class T>
+    static void Get(QByteArrayView b, int offset, T& value) { value = T(U16(b, offset)); }
+};
+
+// Volts as u32 millivolts.
+struct Millivolts {
+    static void Put(QByteArray& b, int offset, double volts) { PutU32(b, offset, VoltageToMillivolts(volts)); }
+    static void Get(QByteArrayView b, int offset, double& volts) { volts = VoltageFromMillivolts(U32(b, offset)); }
+};
+
+// Percent as i16 hundredths.
+struct Hundredths {
+    static void Put(QByteArray& b, int offset, double percent) { PutU16(b, offset, PercentToHundredths(percent)); }
+    static void Get(QByteArrayView b, int offset, double& percent) { percent = PercentFromHundredths(I16(b, offset)); }
+};
+
+// Percent as u16 hundredths: the flicker limits are never negative.
+struct UnsignedHundredths : Hundredths {
+    static void Get(QByteArrayView b, int offset, double& percent) { percent = PercentFromHundredths(U16(b, offset)); }
+};
+
+struct RvcThreshold {
+    static void Put(QByteArray& b, int offset, float percent) { PutU8(b, offset, RvcThresholdToByte(percent)); }
+    static void Get(QByteArrayView b, int offset, float& percent) { percent = RvcThresholdFromByte(U8(b, offset)); }
+};
+
+struct RvcHysteresis {
+    static void Put(QByteArray& b, int offset, float percent) { PutU8(b, offset, RvcHysteresisToByte(percent)); }
+    static void Get(QByteArrayView b, int offset, float& percent) { percent = RvcHysteresisFromByte(U8(b, offset)); }
+};
+
+// The averaging period in seconds: f_avg_period 0 is 10 s, 1 is 20 s; any other period
+// leaves the field as it is.
+struct AveragingSeconds {
+    static void Put(QByteArray& b, int offset, quint16 period) { PutU16(b, offset, period == 0 ? 10 : 20); }
+    static void Get(QByteArrayView b, int offset, quint16& period)
+    {
+        const std::uint16_t seconds = U16(b, offset);
+        if (seconds == 10)
+            period = 0;
+        else if (seconds == 20)
+            period = 1;
+    }
+};
+
+// The meter counts years from 2000 in one byte: a year outside 2000..2255 is sent as the
+// nearest one it can hold rather than as an unrelated year.
+struct YearSince2000 {
+    static void Put(QByteArray& b, int offset, int year) { PutU8(b, offset, std::uint32_t(std::clamp(year - 2000, 0, 255))); }
+    static void Get(QByteArrayView b, int offset, qint32& year) { year = U8(b, offset) + 2000; }
+};
+
+// The two walkers of a layout: one writes the fields into a zeroed block, one reads them
+// back. A layout is a function template over the walker and the model's constness.
+class BlockWriter {
+public:
+    explicit BlockWriter(int length) : m_bytes(length, '\0') {}
+    template <class Codec, class T>
+    void operator()(int offset, const T& value, Codec) { Codec::Put(m_bytes, offset, value); }
+    QByteArray Take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+class BlockReader {
+public:
+    explicit BlockReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    template <class Codec, class T>
+    void operator()(int offset, T& value, Codec) { Codec::Get(m_bytes, offset, value); }
+
+private:
+    QByteArrayView m_bytes;
+};
+
+template <class Walker, class Table>
+void WalkTable(Walker& w, int offset, Table& table)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        w(offset + 2 * int(i), table[i], Word{});
+}
+
 // Block order of the eight deviation limits (ii_max_up, ii_normal_up, ii_max_down,
 // ii_normal_down, i_max_up, i_normal_up, i_max_down, i_normal_down) as order of each set;
 // the two sets keep i_normal_up and ii_normal_down in swapped order.
 constexpr int kPhaseSlots[8] = {0, 4, 2, 5, 1, 6, 3, 7};
 constexpr int kLineSlots[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr int kPhaseBase = 0;
-constexpr int kLineBase = 58;
-constexpr int kFlickerOffset = 116;
-
-void EncodeLimitSet(QByteArray& b, int base, double nominal, const VoltageLimitSet& set, const int* order)
+template <class Walker, class Set>
+void WalkLimitSet(Walker& w, int base, auto& nominal, Set& set, const int* order)
 {
-    PutU32(b, base, VoltageToMillivolts(nominal));
+    w(base, nominal, Millivolts{});
     for (int i = 0; i < 8; ++i) {
-        PutU16(b, base + 4 + 2 * i, PercentToHundredths(set.dev[order[i]][VoltageLimitSet::steady]));
-        PutU16(b, base + 26 + 2 * i, PercentToHundredths(set.dev[order[i]][VoltageLimitSet::signal]));
-        PutU16(b, base + 42 + 2 * i, PercentToHundredths(set.dev[order[i]][VoltageLimitSet::plusminus]));
+        w(base + 4 + 2 * i, set.dev[order[i]][VoltageLimitSet::steady], Hundredths{});
+        w(base + 26 + 2 * i, set.dev[order[i]][VoltageLimitSet::signal], Hundredths{});
+        w(base + 42 + 2 * i, set.dev[order[i]][VoltageLimitSet::plusminus], Hundredths{});
     }
-    PutU16(b, base + 20, PercentToHundredths(set.dip_level));
-    PutU16(b, base + 22, PercentToHundredths(set.swell_level));
-    PutU16(b, base + 24, PercentToHundredths(set.interruption_level));
+    w(base + 20, set.dip_level, Hundredths{});
+    w(base + 22, set.swell_level, Hundredths{});
+    w(base + 24, set.interruption_level, Hundredths{});
 }
 
-void DecodeLimitSet(QByteArrayView b, int base, double& nominal, VoltageLimitSet& set, const int* order)
-{
-    nominal = VoltageFromMillivolts(U32(b, base));
-    for (int i = 0; i < 8; ++i) {
-        set.dev[order[i]][VoltageLimitSet::steady] = PercentFromHundredths(I16(b, base + 4 + 2 * i));
-        set.dev[order[i]][VoltageLimitSet::signal] = PercentFromHundredths(I16(b, base + 26 + 2 * i));
-        set.dev[order[i]][VoltageLimitSet::plusminus] = PercentFromHundredths(I16(b, base + 42 + 2 * i));
+// A block and its layout: walk(walker, model) visits every field, a BlockWriter over a const
+// ConfigModel or a BlockReader over a ConfigModel.
+template <class Walk>
+struct Layout {
+    const blocks::DeviceBlock& block;
+    Walk walk;
+};
+
+constexpr Layout kTimeLayout{blocks::kSetpointTime, [](auto& w, auto& m) {
+    for (int i = 0; i < kLoadPeriodBoundaries; ++i) {
+        w(2 * i, m.load_period_minute[i], Byte{});
+        w(2 * i + 1, m.load_period_hour[i], Byte{});
     }
-    set.dip_level = PercentFromHundredths(I16(b, base + 20));
-    set.swell_level = PercentFromHundredths(I16(b, base + 22));
-    set.interruption_level = PercentFromHundredths(I16(b, base + 24));
+    w(16, m.winter_day, Byte{});
+    w(17, m.winter_month, Byte{});
+    w(18, m.summer_day, Byte{});
+    w(19, m.summer_month, Byte{});
+    w(20, m.week_start_day, Byte{});
+    w(21, m.day_start_hour, Byte{});
+    w(22, m.time_zone, Byte{});
+    w(23, m.summer_auto, InvertedFlag{});
+    w(24, m.winter_auto, InvertedFlag{});
+    w(25, m.dst_mode, Byte{});
+    w(26, m.calc_opt_a, Byte{});
+    w(27, m.calc_opt_b, Byte{});
+}};
+
+constexpr Layout kVoltageLayout{blocks::kSetpointVoltage, [](auto& w, auto& m) {
+    WalkLimitSet(w, 0, m.u_nom_phase, m.phase_limits, kPhaseSlots);
+    WalkLimitSet(w, 58, m.u_nom_line, m.line_limits, kLineSlots);
+    w(116, m.pst_normal, UnsignedHundredths{});
+    w(118, m.pst_max, UnsignedHundredths{});
+    w(120, m.plt_normal, UnsignedHundredths{});
+    w(122, m.plt_max, UnsignedHundredths{});
+    w(124, m.wiring_scheme, Flag{});
+    w(125, m.input_type, Byte{});
+    w(126, m.ratio_index, Byte{});
+    w(127, m.reference_nominal, Flag{});
+}};
+
+constexpr Layout kFrequencyLayout{blocks::kSetpointFrequency, [](auto& w, auto& m) {
+    w(0, m.f_nom, Word{});
+    w(2, m.df_max_up, Word{});
+    w(4, m.df_normal_up, Word{});
+    w(6, m.df_normal_down, Word{});
+    w(8, m.df_max_down, Word{});
+}};
+
+constexpr Layout kUnbalanceLayout{blocks::kSetpointUnbalance, [](auto& w, auto& m) {
+    w(0, m.k0u_max, Word{});
+    w(2, m.k0u_normal, Word{});
+    w(4, m.k2u_max, Word{});
+    w(6, m.k2u_normal, Word{});
+}};
+
+constexpr Layout kHarmonicsLayout{blocks::kSetpointHarmonics, [](auto& w, auto& m) {
+    w(0, m.ku_max, Word{});
+    WalkTable(w, 2, m.harm_max);
+    w(100, m.ku_normal, Word{});
+    WalkTable(w, 102, m.harm_normal);
+}};
+
+constexpr Layout kInterharmonicsLayout{blocks::kSetpointInterharmonics, [](auto& w, auto& m) {
+    WalkTable(w, 0, m.iharm_max);
+    WalkTable(w, 98, m.iharm_normal);
+}};
+
+constexpr Layout kCalculationLayout{blocks::kSetpointCalculation, [](auto& w, auto& m) {
+    w(0, m.calc_flags, Word{});
+    for (int i = 0; i < kCalcChoiceCount; ++i)
+        w(2 + i, m.calc_choice[i], Byte{});
+}};
+
+constexpr Layout kAveragingLayout{blocks::kSetpointAveraging, [](auto& w, auto& m) {
+    w(0, m.f_avg_period, AveragingSeconds{});
+}};
+
+// Each correction is also written alone, as a one-byte block.
+constexpr int kAutoCorrectionOffset = 0;
+constexpr int kSoftCorrectionOffset = 1;
+
+constexpr Layout kCorrectionLayout{blocks::kClockCorrection, [](auto& w, auto& m) {
+    w(kAutoCorrectionOffset, m.auto_correction_s, SignedByte{});
+    w(kSoftCorrectionOffset, m.soft_correction_s, SignedByte{});
+}};
+
+constexpr Layout kInterfacesLayout{blocks::kInterfaces, [](auto& w, auto& m) {
+    w(0, m.rs232_mode_ext, Byte{});
+    w(1, m.rs232_mode, Byte{});
+    w(2, m.rs232_baud, Byte{});
+    w(3, m.modem_rings, Byte{});
+    w(4, m.sys_byte4, Byte{});
+    w(5, m.rs485_mode, Byte{});
+    w(6, m.rs485_baud, Byte{});
+}};
+
+constexpr Layout kRvcLayout{blocks::kRapidVoltageChange, [](auto& w, auto& m) {
+    w(0, m.rvc_threshold_phase, RvcThreshold{});
+    w(1, m.rvc_threshold_line, RvcThreshold{});
+    w(2, m.rvc_hysteresis_phase, RvcHysteresis{});
+    w(3, m.rvc_hysteresis_line, RvcHysteresis{});
+}};
+
+// The date and time of the clock block, and the whole of the block that sets the clock.
+template <class Walker, class Int>
+void WalkClockTime(Walker& w, Int& day, Int& month, Int& year, Int& hour, Int& minute, Int& second)
+{
+    w(0, day, Byte{});
+    w(1, month, Byte{});
+    w(2, year, YearSince2000{});
+    w(3, hour, Byte{});
+    w(4, minute, Byte{});
+    w(5, second, Byte{});
 }
 
-template <std::size_t N>
-void EncodeTable(QByteArray& b, int offset, const std::array<quint16, N>& table)
+QByteArray Encode(const auto& layout, const ConfigModel& m)
 {
-    for (std::size_t i = 0; i < N; ++i)
-        PutU16(b, offset + 2 * int(i), table[i]);
+    BlockWriter w(layout.block.length);
+    layout.walk(w, m);
+    return w.Take();
 }
 
-template <std::size_t N>
-void DecodeTable(QByteArrayView b, int offset, std::array<quint16, N>& table)
+void Decode(const auto& layout, QByteArrayView b, ConfigModel& m)
 {
-    for (std::size_t i = 0; i < N; ++i)
-        table[i] = U16(b, offset + 2 * int(i));
+    BlockReader r(b);
+    layout.walk(r, m);
+}
+
+template <const auto& layout>
+SetpointCodec CodecFor()
+{
+    return {&layout.block, [](const ConfigModel& m) { return Encode(layout, m); },
+            [](QByteArrayView b, ConfigModel& m) { Decode(layout, b, m); }};
 }
 
 } // namespace
@@ -138,179 +361,37 @@ std::uint8_t RvcHysteresisToByte(float percent)
     return std::uint8_t(std::uint64_t(TruncateToInt64(percent)) & 0xFF);
 }
 
-QByteArray EncodeTimeBlock(const ConfigModel& m)
+QByteArray EncodeTimeBlock(const ConfigModel& m) { return Encode(kTimeLayout, m); }
+void DecodeTimeBlock(QByteArrayView b, ConfigModel& m) { Decode(kTimeLayout, b, m); }
+QByteArray EncodeVoltageBlock(const ConfigModel& m) { return Encode(kVoltageLayout, m); }
+void DecodeVoltageBlock(QByteArrayView b, ConfigModel& m) { Decode(kVoltageLayout, b, m); }
+QByteArray EncodeFrequencyBlock(const ConfigModel& m) { return Encode(kFrequencyLayout, m); }
+void DecodeFrequencyBlock(QByteArrayView b, ConfigModel& m) { Decode(kFrequencyLayout, b, m); }
+QByteArray EncodeUnbalanceBlock(const ConfigModel& m) { return Encode(kUnbalanceLayout, m); }
+void DecodeUnbalanceBlock(QByteArrayView b, ConfigModel& m) { Decode(kUnbalanceLayout, b, m); }
+QByteArray EncodeHarmonicsBlock(const ConfigModel& m) { return Encode(kHarmonicsLayout, m); }
+void DecodeHarmonicsBlock(QByteArrayView b, ConfigModel& m) { Decode(kHarmonicsLayout, b, m); }
+QByteArray EncodeInterharmonicsBlock(const ConfigModel& m) { return Encode(kInterharmonicsLayout, m); }
+void DecodeInterharmonicsBlock(QByteArrayView b, ConfigModel& m) { Decode(kInterharmonicsLayout, b, m); }
+QByteArray EncodeCalculationBlock(const ConfigModel& m) { return Encode(kCalculationLayout, m); }
+void DecodeCalculationBlock(QByteArrayView b, ConfigModel& m) { Decode(kCalculationLayout, b, m); }
+QByteArray EncodeAveragingBlock(const ConfigModel& m) { return Encode(kAveragingLayout, m); }
+void DecodeAveragingBlock(QByteArrayView b, ConfigModel& m) { Decode(kAveragingLayout, b, m); }
+QByteArray EncodeCorrectionBlock(const ConfigModel& m) { return Encode(kCorrectionLayout, m); }
+void DecodeCorrectionBlock(QByteArrayView b, ConfigModel& m) { Decode(kCorrectionLayout, b, m); }
+QByteArray EncodeInterfacesBlock(const ConfigModel& m) { return Encode(kInterfacesLayout, m); }
+void DecodeInterfacesBlock(QByteArrayView b, ConfigModel& m) { Decode(kInterfacesLayout, b, m); }
+QByteArray EncodeRvcBlock(const ConfigModel& m) { return Encode(kRvcLayout, m); }
+void DecodeRvcBlock(QByteArrayView b, ConfigModel& m) { Decode(kRvcLayout, b, m); }
+
+QByteArray EncodeAutoCorrectionBlock(const ConfigModel& m)
 {
-    QByteArray b(kTimeBlockSize, '\0');
-    for (int i = 0; i < kLoadPeriodBoundaries; ++i) {
-        PutU8(b, 2 * i, std::uint32_t(m.load_period_minute[i]));
-        PutU8(b, 2 * i + 1, std::uint32_t(m.load_period_hour[i]));
-    }
-    PutU8(b, 16, std::uint32_t(m.winter_day));
-    PutU8(b, 17, std::uint32_t(m.winter_month));
-    PutU8(b, 18, std::uint32_t(m.summer_day));
-    PutU8(b, 19, std::uint32_t(m.summer_month));
-    PutU8(b, 20, std::uint32_t(m.week_start_day));
-    PutU8(b, 21, std::uint32_t(m.day_start_hour));
-    PutU8(b, 22, m.time_zone);
-    // The meter keeps "change by hand" flags, the model "change automatically".
-    PutU8(b, 23, m.summer_auto == 0 ? 1 : 0);
-    PutU8(b, 24, m.winter_auto == 0 ? 1 : 0);
-    PutU8(b, 25, m.dst_mode);
-    PutU8(b, 26, m.calc_opt_a);
-    PutU8(b, 27, m.calc_opt_b);
-    return b;
+    return EncodeCorrectionBlock(m).sliced(kAutoCorrectionOffset, blocks::kAutoCorrection.length);
 }
 
-void DecodeTimeBlock(QByteArrayView b, ConfigModel& m)
+QByteArray EncodeSoftCorrectionBlock(const ConfigModel& m)
 {
-    for (int i = 0; i < kLoadPeriodBoundaries; ++i) {
-        m.load_period_minute[i] = U8(b, 2 * i);
-        m.load_period_hour[i] = U8(b, 2 * i + 1);
-    }
-    m.winter_day = U8(b, 16);
-    m.winter_month = U8(b, 17);
-    m.summer_day = U8(b, 18);
-    m.summer_month = U8(b, 19);
-    m.week_start_day = U8(b, 20);
-    m.day_start_hour = U8(b, 21);
-    m.time_zone = U8(b, 22);
-    m.summer_auto = U8(b, 23) == 0 ? 1 : 0;
-    m.winter_auto = U8(b, 24) == 0 ? 1 : 0;
-    m.dst_mode = U8(b, 25);
-    m.calc_opt_a = U8(b, 26);
-    m.calc_opt_b = U8(b, 27);
-}
-
-QByteArray EncodeVoltageBlock(const ConfigModel& m)
-{
-    QByteArray b(kVoltageBlockSize, '\0');
-    EncodeLimitSet(b, kPhaseBase, m.u_nom_phase, m.phase_limits, kPhaseSlots);
-    EncodeLimitSet(b, kLineBase, m.u_nom_line, m.line_limits, kLineSlots);
-    PutU16(b, kFlickerOffset, PercentToHundredths(m.pst_normal));
-    PutU16(b, kFlickerOffset + 2, PercentToHundredths(m.pst_max));
-    PutU16(b, kFlickerOffset + 4, PercentToHundredths(m.plt_normal));
-    PutU16(b, kFlickerOffset + 6, PercentToHundredths(m.plt_max));
-    PutU8(b, 124, std::uint32_t(m.wiring_scheme));
-    PutU8(b, 125, std::uint32_t(m.input_type));
-    PutU8(b, 126, std::uint32_t(m.ratio_index));
-    PutU8(b, 127, m.reference_nominal ? 1 : 0);
-    return b;
-}
-
-void DecodeVoltageBlock(QByteArrayView b, ConfigModel& m)
-{
-    DecodeLimitSet(b, kPhaseBase, m.u_nom_phase, m.phase_limits, kPhaseSlots);
-    DecodeLimitSet(b, kLineBase, m.u_nom_line, m.line_limits, kLineSlots);
-    m.pst_normal = PercentFromHundredths(U16(b, kFlickerOffset));
-    m.pst_max = PercentFromHundredths(U16(b, kFlickerOffset + 2));
-    m.plt_normal = PercentFromHundredths(U16(b, kFlickerOffset + 4));
-    m.plt_max = PercentFromHundredths(U16(b, kFlickerOffset + 6));
-    m.wiring_scheme = U8(b, 124) != 0 ? 1 : 0;
-    m.input_type = U8(b, 125);
-    m.ratio_index = U8(b, 126);
-    m.reference_nominal = U8(b, 127) != 0;
-}
-
-QByteArray EncodeFrequencyBlock(const ConfigModel& m)
-{
-    QByteArray b(kFrequencyBlockSize, '\0');
-    PutU16(b, 0, m.f_nom);
-    PutU16(b, 2, std::uint16_t(m.df_max_up));
-    PutU16(b, 4, std::uint16_t(m.df_normal_up));
-    PutU16(b, 6, std::uint16_t(m.df_normal_down));
-    PutU16(b, 8, std::uint16_t(m.df_max_down));
-    return b;
-}
-
-void DecodeFrequencyBlock(QByteArrayView b, ConfigModel& m)
-{
-    m.f_nom = U16(b, 0);
-    m.df_max_up = I16(b, 2);
-    m.df_normal_up = I16(b, 4);
-    m.df_normal_down = I16(b, 6);
-    m.df_max_down = I16(b, 8);
-}
-
-QByteArray EncodeUnbalanceBlock(const ConfigModel& m)
-{
-    QByteArray b(kUnbalanceBlockSize, '\0');
-    PutU16(b, 0, m.k0u_max);
-    PutU16(b, 2, m.k0u_normal);
-    PutU16(b, 4, m.k2u_max);
-    PutU16(b, 6, m.k2u_normal);
-    return b;
-}
-
-void DecodeUnbalanceBlock(QByteArrayView b, ConfigModel& m)
-{
-    m.k0u_max = U16(b, 0);
-    m.k0u_normal = U16(b, 2);
-    m.k2u_max = U16(b, 4);
-    m.k2u_normal = U16(b, 6);
-}
-
-QByteArray EncodeHarmonicsBlock(const ConfigModel& m)
-{
-    QByteArray b(kHarmonicsBlockSize, '\0');
-    PutU16(b, 0, m.ku_max);
-    EncodeTable(b, 2, m.harm_max);
-    PutU16(b, 100, m.ku_normal);
-    EncodeTable(b, 102, m.harm_normal);
-    return b;
-}
-
-void DecodeHarmonicsBlock(QByteArrayView b, ConfigModel& m)
-{
-    m.ku_max = U16(b, 0);
-    DecodeTable(b, 2, m.harm_max);
-    m.ku_normal = U16(b, 100);
-    DecodeTable(b, 102, m.harm_normal);
-}
-
-QByteArray EncodeInterharmonicsBlock(const ConfigModel& m)
-{
-    QByteArray b(kInterharmonicsBlockSize, '\0');
-    EncodeTable(b, 0, m.iharm_max);
-    EncodeTable(b, 98, m.iharm_normal);
-    return b;
-}
-
-void DecodeInterharmonicsBlock(QByteArrayView b, ConfigModel& m)
-{
-    DecodeTable(b, 0, m.iharm_max);
-    DecodeTable(b, 98, m.iharm_normal);
-}
-
-QByteArray EncodeCalculationBlock(const ConfigModel& m)
-{
-    QByteArray b(kCalculationBlockSize, '\0');
-    PutU16(b, 0, m.calc_flags);
-    for (int i = 0; i < kCalcChoiceCount; ++i)
-        PutU8(b, 2 + i, m.calc_choice[i]);
-    return b;
-}
-
-void DecodeCalculationBlock(QByteArrayView b, ConfigModel& m)
-{
-    m.calc_flags = U16(b, 0);
-    for (int i = 0; i < kCalcChoiceCount; ++i)
-        m.calc_choice[i] = U8(b, 2 + i);
-}
-
-QByteArray EncodeAveragingBlock(const ConfigModel& m)
-{
-    QByteArray b(kAveragingBlockSize, '\0');
-    PutU16(b, 0, m.f_avg_period == 0 ? 10 : 20);
-    return b;
-}
-
-void DecodeAveragingBlock(QByteArrayView b, ConfigModel& m)
-{
-    const std::uint16_t seconds = U16(b, 0);
-    if (seconds == 10)
-        m.f_avg_period = 0;
-    else if (seconds == 20)
-        m.f_avg_period = 1;
+    return EncodeCorrectionBlock(m).sliced(kSoftCorrectionOffset, blocks::kSoftCorrection.length);
 }
 
 int DeviceModeFromByte(std::uint8_t modeByte)
@@ -339,12 +420,8 @@ std::uint8_t ModeCodeFor(int deviceMode)
 
 void DecodeClockBlock(QByteArrayView b, ConfigModel& m, bool withMode)
 {
-    m.set_day = U8(b, 0);
-    m.set_month = U8(b, 1);
-    m.set_year = U8(b, 2) + 2000;
-    m.set_hour = U8(b, 3);
-    m.set_minute = U8(b, 4);
-    m.set_second = U8(b, 5);
+    BlockReader r(b);
+    WalkClockTime(r, m.set_day, m.set_month, m.set_year, m.set_hour, m.set_minute, m.set_second);
     if (withMode) {
         const int mode = DeviceModeFromByte(U8(b, kClockModeOffset));
         if (mode >= 0)
@@ -354,17 +431,9 @@ void DecodeClockBlock(QByteArrayView b, ConfigModel& m, bool withMode)
 
 QByteArray EncodeClockSetBlock(int year, int month, int day, int hour, int minute, int second)
 {
-    // The meter counts years from 2000 in one byte: a year outside 2000..2255 is sent as
-    // the nearest one it can hold rather than as an unrelated year.
-    const int yearByte = std::clamp(year - 2000, 0, 255);
-    QByteArray b(kClockSetBlockSize, '\0');
-    PutU8(b, 0, std::uint32_t(day));
-    PutU8(b, 1, std::uint32_t(month));
-    PutU8(b, 2, std::uint32_t(yearByte));
-    PutU8(b, 3, std::uint32_t(hour));
-    PutU8(b, 4, std::uint32_t(minute));
-    PutU8(b, 5, std::uint32_t(second));
-    return b;
+    BlockWriter w(blocks::kClockSet.length);
+    WalkClockTime(w, day, month, year, hour, minute, second);
+    return w.Take();
 }
 
 QByteArray EncodeClockSetBlock(const ConfigModel& m)
@@ -379,58 +448,6 @@ QByteArray EncodeClockSetBlock(const QDateTime& t)
     return EncodeClockSetBlock(d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second());
 }
 
-void DecodeCorrectionBlock(QByteArrayView b, ConfigModel& m)
-{
-    m.auto_correction_s = std::int8_t(U8(b, 0));
-    m.soft_correction_s = std::int8_t(U8(b, 1));
-}
-
-QByteArray EncodeAutoCorrectionBlock(const ConfigModel& m)
-{
-    return QByteArray(1, char(m.auto_correction_s & 0xFF));
-}
-
-QByteArray EncodeSoftCorrectionBlock(const ConfigModel& m)
-{
-    return QByteArray(1, char(m.soft_correction_s & 0xFF));
-}
-
-QByteArray EncodeInterfacesBlock(const ConfigModel& m)
-{
-    const qint32 fields[kInterfacesBlockSize] = {m.rs232_mode_ext, m.rs232_mode, m.rs232_baud, m.modem_rings,
-                                                 m.sys_byte4, m.rs485_mode, m.rs485_baud};
-    QByteArray b(kInterfacesBlockSize, '\0');
-    for (int i = 0; i < kInterfacesBlockSize; ++i)
-        PutU8(b, i, std::uint32_t(fields[i]));
-    return b;
-}
-
-void DecodeInterfacesBlock(QByteArrayView b, ConfigModel& m)
-{
-    qint32* fields[kInterfacesBlockSize] = {&m.rs232_mode_ext, &m.rs232_mode, &m.rs232_baud, &m.modem_rings,
-                                            &m.sys_byte4, &m.rs485_mode, &m.rs485_baud};
-    for (int i = 0; i < kInterfacesBlockSize; ++i)
-        *fields[i] = U8(b, i);
-}
-
-QByteArray EncodeRvcBlock(const ConfigModel& m)
-{
-    QByteArray b(kRvcBlockSize, '\0');
-    PutU8(b, 0, RvcThresholdToByte(m.rvc_threshold_phase));
-    PutU8(b, 1, RvcThresholdToByte(m.rvc_threshold_line));
-    PutU8(b, 2, RvcHysteresisToByte(m.rvc_hysteresis_phase));
-    PutU8(b, 3, RvcHysteresisToByte(m.rvc_hysteresis_line));
-    return b;
-}
-
-void DecodeRvcBlock(QByteArrayView b, ConfigModel& m)
-{
-    m.rvc_threshold_phase = RvcThresholdFromByte(U8(b, 0));
-    m.rvc_threshold_line = RvcThresholdFromByte(U8(b, 1));
-    m.rvc_hysteresis_phase = RvcHysteresisFromByte(U8(b, 2));
-    m.rvc_hysteresis_line = RvcHysteresisFromByte(U8(b, 3));
-}
-
 void ApplyRvcDefaults(ConfigModel& m)
 {
     m.rvc_threshold_phase = 2.0f;
@@ -441,9 +458,38 @@ void ApplyRvcDefaults(ConfigModel& m)
 
 QByteArray EncodeAddressBlock(std::uint16_t address)
 {
-    QByteArray b(kAddressBlockSize, '\0');
-    PutU16(b, 0, address);
-    return b;
+    BlockWriter w(blocks::kNetworkAddress.length);
+    w(0, address, Word{});
+    return w.Take();
+}
+
+QList<SetpointCodec> SetpointCodecs()
+{
+    return {
+        CodecFor<kTimeLayout>(),
+        CodecFor<kVoltageLayout>(),
+        CodecFor<kFrequencyLayout>(),
+        CodecFor<kUnbalanceLayout>(),
+        CodecFor<kHarmonicsLayout>(),
+        CodecFor<kInterharmonicsLayout>(),
+        CodecFor<kCalculationLayout>(),
+        CodecFor<kAveragingLayout>(),
+        CodecFor<kCorrectionLayout>(),
+        {&blocks::kAutoCorrection, EncodeAutoCorrectionBlock, nullptr},
+        {&blocks::kSoftCorrection, EncodeSoftCorrectionBlock, nullptr},
+        CodecFor<kInterfacesLayout>(),
+        CodecFor<kRvcLayout>(),
+    };
+}
+
+const SetpointCodec* CodecOf(const blocks::DeviceBlock& block)
+{
+    static const QList<SetpointCodec> codecs = SetpointCodecs();
+    for (const SetpointCodec& c : codecs) {
+        if (c.block == &block)
+            return &c;
+    }
+    return nullptr;
 }
 
 } // namespace setpoints

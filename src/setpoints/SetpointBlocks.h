@@ -1,32 +1,24 @@
 #pragma once
 // The meter's setpoint blocks: one pair of pure functions per block between the model's
-// fields and the block's bytes (little-endian), with the meter's units and roundings.
+// fields and the block's bytes (little-endian), with the meter's units and roundings. Each
+// block's layout is written once and walked in both directions.
 // Decoders take at least the block's length in bytes; encoders return exactly it.
+#include "device/DeviceBlocks.h"
 #include "model/ConfigModel.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 
 #include <cstdint>
 
 namespace setpoints {
 
-// Block lengths.
-constexpr int kTimeBlockSize = 28;            // 0x09/1
-constexpr int kVoltageBlockSize = 128;        // 0x09/2
-constexpr int kFrequencyBlockSize = 10;       // 0x09/3
-constexpr int kUnbalanceBlockSize = 8;        // 0x09/4
-constexpr int kHarmonicsBlockSize = 200;      // 0x09/5
-constexpr int kInterharmonicsBlockSize = 196; // 0x09/6
-constexpr int kCalculationBlockSize = 11;     // 0x09/7
-constexpr int kAveragingBlockSize = 2;        // 0x09/8
-constexpr int kClockBlockSize = 19;           // 0x0A/1 (read)
-constexpr int kClockSetBlockSize = 6;         // 0x0A/0x81
-constexpr int kCorrectionBlockSize = 2;       // 0x0F/1 (read; written as two 1-byte blocks)
-constexpr int kInterfacesBlockSize = 7;       // 0x11/1
-constexpr int kRvcBlockSize = 4;              // 0x16/1
-constexpr int kAddressBlockSize = 2;          // 0x0C/0x81
+// The lengths the tests and callers name; every block's facts are in the catalogue.
+constexpr int kVoltageBlockSize = blocks::kSetpointVoltage.length;
+constexpr int kClockBlockSize = blocks::kClock.length;
+// The operating-mode byte within the clock block.
 constexpr int kClockModeOffset = 18;
 
 // Operating-mode bytes of the clock block.
@@ -89,9 +81,11 @@ int DeviceModeFromByte(std::uint8_t modeByte);
 // The code 0x0A/0x83 carries for a device_mode.
 std::uint8_t ModeCodeFor(int deviceMode);
 
+// The two clock corrections: read as one block, written as one block each.
+QByteArray EncodeCorrectionBlock(const ConfigModel& model);
 void DecodeCorrectionBlock(QByteArrayView block, ConfigModel& model);
-QByteArray EncodeAutoCorrectionBlock(const ConfigModel& model);  // 0x0F/0x81
-QByteArray EncodeSoftCorrectionBlock(const ConfigModel& model);  // 0x0F/0x82
+QByteArray EncodeAutoCorrectionBlock(const ConfigModel& model);
+QByteArray EncodeSoftCorrectionBlock(const ConfigModel& model);
 
 QByteArray EncodeInterfacesBlock(const ConfigModel& model);
 void DecodeInterfacesBlock(QByteArrayView block, ConfigModel& model);
@@ -102,5 +96,18 @@ void DecodeRvcBlock(QByteArrayView block, ConfigModel& model);
 void ApplyRvcDefaults(ConfigModel& model);
 
 QByteArray EncodeAddressBlock(std::uint16_t address);
+
+// A setpoint block of the catalogue with its encoder and decoder; null where the block only
+// goes one way.
+struct SetpointCodec {
+    const blocks::DeviceBlock* block;
+    QByteArray (*encode)(const ConfigModel&);
+    void (*decode)(QByteArrayView, ConfigModel&);
+};
+// Every setpoint block the model encodes or decodes whole (the clock block, the operating
+// mode and the address aside: they have functions of their own above).
+QList<SetpointCodec> SetpointCodecs();
+// The codec of one of them; null for any other block.
+const SetpointCodec* CodecOf(const blocks::DeviceBlock& block);
 
 } // namespace setpoints

@@ -27,27 +27,41 @@ enum class ReadResult { Ok, Refused, Short };
 
 // One block read: Refused when ReadBlock failed (it has told the user), Short when fewer
 // bytes came than the threshold asks for. *reported gets ReadBlock's length.
-ReadResult ReadInto(CProcessCommand& engine, std::uint8_t command, std::uint8_t subCommand, int requested,
-                    int threshold, QByteArray& block, int* reported)
+ReadResult ReadInto(CProcessCommand& engine, const blocks::DeviceBlock& device, int threshold, QByteArray& block,
+                    int* reported)
 {
-    if (!engine.ReadBlockInto(command, subCommand, requested, block, reported))
+    if (!engine.ReadBlockInto(device, block, reported))
         return ReadResult::Refused;
     return *reported < threshold ? ReadResult::Short : ReadResult::Ok;
 }
 
-struct BlockRead {
-    std::uint8_t command;
-    std::uint8_t subCommand;
-    int requested;
-    int threshold;
-    void (*decode)(QByteArrayView, ConfigModel&);
-    void (*whenRefused)(ConfigModel&);  // null: a refused block fails the read
+// One block of the sequence: a block that is read is read in this place, a block that is
+// written is written in this place.
+struct SetpointStep {
+    const blocks::DeviceBlock& block;
+    int thresholdShift;                 // the reported length a read needs, beyond the block's length
+    void (*whenRefused)(ConfigModel&);  // null: a refused read fails the read
 };
 
 void AveragingDefault(ConfigModel& model) { model.f_avg_period = 0; }
 
-// The clock block is decoded apart: its mode byte only counts when it has arrived.
-void NoDecode(QByteArrayView, ConfigModel&) {}
+// Both directions in their order; the clock is read here and set apart (SetClock).
+const SetpointStep kSequence[] = {
+    {blocks::kSetpointTime, 0, nullptr},
+    {blocks::kSetpointVoltage, 0, nullptr},
+    {blocks::kSetpointFrequency, 0, nullptr},
+    {blocks::kSetpointAveraging, 0, AveragingDefault},
+    {blocks::kSetpointUnbalance, 0, nullptr},
+    {blocks::kSetpointHarmonics, 0, nullptr},
+    {blocks::kSetpointInterharmonics, 0, nullptr},
+    {blocks::kClock, -1, nullptr},
+    {blocks::kClockCorrection, 0, nullptr},
+    {blocks::kAutoCorrection, 0, nullptr},
+    {blocks::kSoftCorrection, 0, nullptr},
+    {blocks::kInterfaces, 0, nullptr},
+    {blocks::kSetpointCalculation, 1, nullptr},
+    {blocks::kRapidVoltageChange, 0, ApplyRvcDefaults},
+};
 
 } // namespace
 
@@ -57,29 +71,16 @@ bool ReadSetpoints(const LinkSettings& settings, CProcessCommand& engine, Config
     progress.SetRange(0, kReadSteps);
     progress.SetStep(1);
 
-    const std::uint8_t s = frame::kCmdSetpoints;
-    const BlockRead reads[] = {
-        {s, 1, kTimeBlockSize, kTimeBlockSize, DecodeTimeBlock, nullptr},
-        {s, 2, kVoltageBlockSize, kVoltageBlockSize, DecodeVoltageBlock, nullptr},
-        {s, 3, kFrequencyBlockSize, kFrequencyBlockSize, DecodeFrequencyBlock, nullptr},
-        {s, 8, kAveragingBlockSize, kAveragingBlockSize, DecodeAveragingBlock, AveragingDefault},
-        {s, 4, kUnbalanceBlockSize, kUnbalanceBlockSize, DecodeUnbalanceBlock, nullptr},
-        {s, 5, kHarmonicsBlockSize, kHarmonicsBlockSize, DecodeHarmonicsBlock, nullptr},
-        {s, 6, kInterharmonicsBlockSize, kInterharmonicsBlockSize, DecodeInterharmonicsBlock, nullptr},
-        {frame::kCmdClock, 1, kClockBlockSize, kClockBlockSize - 1, NoDecode, nullptr},
-        {frame::kCmdClockCorrection, 1, kCorrectionBlockSize, kCorrectionBlockSize, DecodeCorrectionBlock, nullptr},
-        {frame::kCmdInterfaces, 1, kInterfacesBlockSize, kInterfacesBlockSize, DecodeInterfacesBlock, nullptr},
-        {s, 7, kCalculationBlockSize, kCalculationBlockSize + 1, DecodeCalculationBlock, nullptr},
-        {frame::kCmdRapidVoltageChange, 1, kRvcBlockSize, kRvcBlockSize, DecodeRvcBlock, ApplyRvcDefaults},
-    };
-    for (const BlockRead& r : reads) {
+    for (const SetpointStep& step : kSequence) {
+        if (!step.block.IsRead())
+            continue;
         QByteArray block;
         int reported = 0;
-        switch (ReadInto(engine, r.command, r.subCommand, r.requested, r.threshold, block, &reported)) {
+        switch (ReadInto(engine, step.block, step.block.length + step.thresholdShift, block, &reported)) {
         case ReadResult::Refused:
-            if (!r.whenRefused)
+            if (!step.whenRefused)
                 return false;
-            r.whenRefused(model);
+            step.whenRefused(model);
             continue;
         case ReadResult::Short:
             prompt.Warning(msg::kReadFailure);
@@ -88,12 +89,12 @@ bool ReadSetpoints(const LinkSettings& settings, CProcessCommand& engine, Config
             break;
         }
         progress.StepIt();
-        if (r.command == frame::kCmdClock) {
+        if (&step.block == &blocks::kClock) {
             // A reply may pass the length test without its last bytes; a mode byte that never
             // came must not turn into "stopped".
             DecodeClockBlock(block, model, DataByteArrived(reported, kClockModeOffset));
         } else {
-            r.decode(block, model);
+            CodecOf(step.block)->decode(block, model);
         }
     }
 
@@ -116,11 +117,10 @@ public:
     {
     }
 
-    bool Write(std::uint8_t command, std::uint8_t subCommand, const QByteArray& data)
+    bool Write(const blocks::DeviceBlock& block, const QByteArray& data)
     {
         std::uint8_t status = 0;
-        if (!m_engine.WriteBlock(command, subCommand, reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                 std::uint16_t(data.size()), &status))
+        if (!m_engine.WriteBlock(block, data, &status))
             return false;
         if (status == frame::kStatusNotStopped)
             m_result.notStopped = true;
@@ -129,9 +129,9 @@ public:
         return true;
     }
 
-    bool WriteAndStep(std::uint8_t command, std::uint8_t subCommand, const QByteArray& data)
+    bool WriteAndStep(const blocks::DeviceBlock& block, const QByteArray& data)
     {
-        if (!Write(command, subCommand, data))
+        if (!Write(block, data))
             return false;
         m_progress.StepIt();
         return true;
@@ -149,7 +149,7 @@ ClockRead ReadClockState(CProcessCommand& engine, UserPrompt& prompt)
 {
     QByteArray block;
     int reported = 0;
-    const ReadResult r = ReadInto(engine, frame::kCmdClock, 1, kClockBlockSize, kClockBlockSize, block, &reported);
+    const ReadResult r = ReadInto(engine, blocks::kClock, blocks::kClock.length, block, &reported);
     if (r == ReadResult::Refused)
         return ClockRead::Failed;
     // Without its mode byte the answer says nothing about the meter's state.
@@ -175,7 +175,7 @@ ClockOutcome SetClock(CProcessCommand& engine, ConfigModel& model, ProgressSink&
     const QByteArray clock = model.use_pc_time
         ? EncodeClockSetBlock(hooks.now ? hooks.now() : QDateTime::currentDateTime())
         : EncodeClockSetBlock(model);
-    if (!writer.Write(frame::kCmdClock, 0x81, clock))
+    if (!writer.Write(blocks::kClockSet, clock))
         return ClockOutcome::End;
 
     // Setting the clock clears the meter's archives; it takes setpoints again once it is
@@ -204,38 +204,19 @@ bool WriteSequence(const LinkSettings& settings, CProcessCommand& engine, Config
         return false;
     progress.StepIt();
 
-    const std::uint8_t s = frame::kCmdSetpoints;
-    const std::uint8_t modeSub = 0x83;
-    if (model.device_mode == kDeviceModeStop
-        && !writer.WriteAndStep(frame::kCmdClock, modeSub, QByteArray(1, char(ModeCodeFor(kDeviceModeStop)))))
+    const auto writeMode = [&](int deviceMode) {
+        return writer.WriteAndStep(blocks::kOperatingMode, QByteArray(1, char(ModeCodeFor(deviceMode))));
+    };
+    if (model.device_mode == kDeviceModeStop && !writeMode(kDeviceModeStop))
         return false;
 
-    struct BlockWrite {
-        std::uint8_t command;
-        std::uint8_t subCommand;
-        QByteArray data;
-    };
-    const BlockWrite writes[] = {
-        {s, 0x81, EncodeTimeBlock(model)},
-        {s, 0x82, EncodeVoltageBlock(model)},
-        {s, 0x83, EncodeFrequencyBlock(model)},
-        {s, 0x88, EncodeAveragingBlock(model)},
-        {s, 0x84, EncodeUnbalanceBlock(model)},
-        {s, 0x85, EncodeHarmonicsBlock(model)},
-        {s, 0x86, EncodeInterharmonicsBlock(model)},
-        {frame::kCmdClockCorrection, 0x81, EncodeAutoCorrectionBlock(model)},
-        {frame::kCmdClockCorrection, 0x82, EncodeSoftCorrectionBlock(model)},
-        {frame::kCmdInterfaces, 0x81, EncodeInterfacesBlock(model)},
-        {s, 0x87, EncodeCalculationBlock(model)},
-        {frame::kCmdRapidVoltageChange, 0x81, EncodeRvcBlock(model)},
-    };
-    for (const BlockWrite& w : writes) {
-        if (!writer.WriteAndStep(w.command, w.subCommand, w.data))
+    for (const SetpointStep& step : kSequence) {
+        if (step.block.IsWritten() && !writer.WriteAndStep(step.block, CodecOf(step.block)->encode(model)))
             return false;
     }
 
     if (model.device_mode != kDeviceModeStop) {
-        if (!writer.WriteAndStep(frame::kCmdClock, modeSub, QByteArray(1, char(ModeCodeFor(model.device_mode)))))
+        if (!writeMode(model.device_mode))
             return false;
         // After a reset the meter stands stopped.
         if (model.device_mode == kDeviceModeReset) {
@@ -247,7 +228,7 @@ bool WriteSequence(const LinkSettings& settings, CProcessCommand& engine, Config
     if (model.address_write_flag) {
         const bool same = model.device_address == std::uint16_t(settings.deviceAddress);
         if ((same || prompt.AskYesNo(msg::kChangeAddressQuestion))
-            && !writer.Write(frame::kCmdNetworkAddress, 0x81, EncodeAddressBlock(model.device_address)))
+            && !writer.Write(blocks::kNetworkAddress, EncodeAddressBlock(model.device_address)))
             return false;
     }
     return true;

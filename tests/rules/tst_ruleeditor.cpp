@@ -38,6 +38,8 @@ private slots:
         QTest::newRow("и, или, не") << QStringLiteral("не A и B или X")
                                     << QStringLiteral("k:0+2 t:3+1 k:5+1 t:7+1 k:9+3 t:13+1");
         QTest::newRow("digits then letters: a word") << QStringLiteral("2A 2W") << QStringLiteral("t:0+2");
+        // The compiler reads a tab as part of a word, so "\t1" is no number to it.
+        QTest::newRow("a tab does not cut words") << QStringLiteral("R =\t1") << QStringLiteral("t:0+1");
         QTest::newRow("empty") << QString() << QString();
     }
     void tokens()

@@ -3,6 +3,7 @@
 #include "common/LittleEndian.h"
 
 #include "MeterSimConfig.h"
+#include "device/DeviceBlocks.h"
 #include "device/Frame.h"
 #include "model/ConfigModel.h"
 #include "setpoints/SetpointBlocks.h"
@@ -11,10 +12,12 @@
 
 namespace {
 
-int Key(std::uint8_t command, std::uint8_t subCommand)
+constexpr int Key(std::uint8_t command, std::uint8_t subCommand)
 {
     return (command << 8) | (subCommand & 0x7F);
 }
+
+constexpr int kClockKey = Key(blocks::kClock.command, blocks::kClock.ReadSubCommand());
 
 // Status a meter gives a request it does not know.
 constexpr int kStatusUnknownCommand = 4;
@@ -111,13 +114,13 @@ MeterSim::MeterSim(const Options& options)
     , m_password1(options.password1)
     , m_password2(options.password2)
 {
-    static const struct { std::uint8_t command; std::uint8_t sub; } kBlocks[] = {
-        {0x09, 1}, {0x09, 2}, {0x09, 3}, {0x09, 4}, {0x09, 5}, {0x09, 6}, {0x09, 7}, {0x09, 8},
-        {0x0A, 1}, {0x0B, 1}, {0x0F, 1}, {0x10, 1}, {0x11, 1}, {0x13, 1}, {0x15, 1}, {0x16, 1},
-    };
-    for (const auto& b : kBlocks) {
-        const char fill = b.command == frame::kCmdControlCode ? char(0xFF) : '\0';
-        m_blocks.insert(Key(b.command, b.sub), QByteArray(BlockLength(b.command, b.sub), fill));
+    // Every block a meter gives on reading, the identification aside: it is made up from
+    // the options.
+    for (const blocks::DeviceBlock* b : blocks::kAll) {
+        if (!b->IsRead() || b == &blocks::kIdentity)
+            continue;
+        const char fill = b == &blocks::kControlCode ? char(0xFF) : '\0';
+        m_blocks.insert(Key(b->command, b->ReadSubCommand()), QByteArray(b->length, fill));
     }
     // A meter fresh from the factory holds the blocks of a new configuration.
     SetMeterBlocks(*this, NewConfigModel());
@@ -126,15 +129,15 @@ MeterSim::MeterSim(const Options& options)
 
 std::uint8_t MeterSim::Mode() const
 {
-    const QByteArray clock = m_blocks.value(Key(frame::kCmdClock, 1));
+    const QByteArray clock = m_blocks.value(kClockKey);
     return clock.size() > setpoints::kClockModeOffset ? std::uint8_t(clock[setpoints::kClockModeOffset]) : 0;
 }
 
 void MeterSim::SetMode(std::uint8_t mode)
 {
-    QByteArray& clock = m_blocks[Key(frame::kCmdClock, 1)];
-    if (clock.size() < setpoints::kClockBlockSize)
-        clock.resize(setpoints::kClockBlockSize, '\0');
+    QByteArray& clock = m_blocks[kClockKey];
+    if (clock.size() < blocks::kClock.length)
+        clock.resize(blocks::kClock.length, '\0');
     clock[setpoints::kClockModeOffset] = char(mode);
 }
 
@@ -154,11 +157,12 @@ int MeterSim::HandleWrite(std::uint8_t command, std::uint8_t subCommand, const Q
     const std::uint8_t sub = subCommand & 0x7F;
     const bool setpointWrite = command == frame::kCmdSetpoints || command == frame::kCmdClockCorrection
         || command == frame::kCmdInterfaces || command == frame::kCmdRapidVoltageChange
-        || (command == frame::kCmdClock && sub == 1);
+        || (command == blocks::kClockSet.command && subCommand == blocks::kClockSet.WriteSubCommand());
     if (setpointWrite && m_options.requireStop && Mode() != setpoints::kModeStop)
         return frame::kStatusNotStopped;
 
-    if (command == frame::kCmdClock && sub == 1 && data.size() == setpoints::kClockSetBlockSize) {
+    if (command == blocks::kClockSet.command && subCommand == blocks::kClockSet.WriteSubCommand()
+        && data.size() == blocks::kClockSet.length) {
         const auto byte = [&data](int i) { return int(std::uint8_t(data[i])); };
         const QDate date(2000 + byte(2), byte(1), byte(0));
         const QTime time(byte(3), byte(4), byte(5));
@@ -167,20 +171,26 @@ int MeterSim::HandleWrite(std::uint8_t command, std::uint8_t subCommand, const Q
         SetClock(QDateTime(date, time));
         return frame::kStatusOk;
     }
-    if (command == frame::kCmdClock && sub == 3 && data.size() == 1) {
+    if (command == blocks::kOperatingMode.command && subCommand == blocks::kOperatingMode.WriteSubCommand()
+        && data.size() == blocks::kOperatingMode.length) {
         // A reset clears the meter and leaves it stopped.
         const std::uint8_t code = std::uint8_t(data[0]);
         SetMode(code == setpoints::kModeReset ? setpoints::kModeStop : code);
         return frame::kStatusOk;
     }
-    if (command == frame::kCmdClockCorrection && (sub == 1 || sub == 2) && data.size() == 1) {
-        QByteArray& corrections = m_blocks[Key(command, 1)];
-        if (corrections.size() < setpoints::kCorrectionBlockSize)
-            corrections.resize(setpoints::kCorrectionBlockSize, '\0');
-        corrections[sub - 1] = data[0];
+    // Each correction is written alone and read back with the other, in the order written here.
+    const blocks::DeviceBlock* corrections[] = {&blocks::kAutoCorrection, &blocks::kSoftCorrection};
+    for (int i = 0; i < 2; ++i) {
+        const blocks::DeviceBlock& one = *corrections[i];
+        if (command != one.command || subCommand != one.WriteSubCommand() || data.size() != one.length)
+            continue;
+        QByteArray& both = m_blocks[Key(command, blocks::kClockCorrection.ReadSubCommand())];
+        if (both.size() < blocks::kClockCorrection.length)
+            both.resize(blocks::kClockCorrection.length, '\0');
+        both[i] = data[0];
         return frame::kStatusOk;
     }
-    if (command == frame::kCmdNetworkAddress && data.size() == setpoints::kAddressBlockSize) {
+    if (command == blocks::kNetworkAddress.command && data.size() == blocks::kNetworkAddress.length) {
         m_networkAddress = le::U16(data, 0);
         if (m_options.address != 0)
             m_options.address = m_networkAddress;
@@ -197,31 +207,8 @@ int MeterSim::HandleWrite(std::uint8_t command, std::uint8_t subCommand, const Q
 
 int MeterSim::BlockLength(std::uint8_t command, std::uint8_t subCommand)
 {
-    const std::uint8_t sub = subCommand & 0x7F;
-    switch (command) {
-    case 0x09: {
-        static const int lengths[] = {0, 28, 128, 10, 8, 200, 196, 11, 2};
-        return sub >= 1 && sub <= 8 ? lengths[sub] : 0;
-    }
-    case 0x0A:
-        return sub == 1 ? 19 : sub == 2 ? 62 : 0;
-    case 0x0B:
-        return sub == 1 ? 56 : 0;
-    case 0x0F:
-        return sub == 1 ? 2 : 0;
-    case 0x10:
-        return sub == 1 ? 1308 : 0;
-    case 0x11:
-        return sub == 1 ? 7 : 0;
-    case 0x13:
-        return sub == 1 ? 512 : 0;
-    case 0x15:
-        return sub == 1 ? 500 : 0;
-    case 0x16:
-        return sub == 1 ? 4 : 0;
-    default:
-        return 0;
-    }
+    const blocks::DeviceBlock* block = blocks::FindRead(command, subCommand & 0x7F);
+    return block ? block->length : 0;
 }
 
 QByteArray MeterSim::Block(std::uint8_t command, std::uint8_t subCommand) const
@@ -236,18 +223,20 @@ void MeterSim::SetBlock(std::uint8_t command, std::uint8_t subCommand, const QBy
 
 QByteArray MeterSim::IdentityBlock() const
 {
-    QByteArray block(62, '\0');
-    block.replace(0, 5, m_options.version1.leftJustified(5, ' ', true));
-    block.replace(5, 5, m_options.version2.leftJustified(5, ' ', true));
-    le::PutU16(block, 29, m_options.serial);
-    for (int i = 31; i < 62; ++i)
-        block[i] = char(i - 31 + 1);
+    namespace id = blocks::identity;
+    QByteArray block(blocks::kIdentity.length, '\0');
+    block.replace(0, id::kVersionSize, m_options.version1.leftJustified(id::kVersionSize, ' ', true));
+    block.replace(id::kSecondVersionOffset, id::kVersionSize,
+                  m_options.version2.leftJustified(id::kVersionSize, ' ', true));
+    le::PutU16(block, id::kSerialOffset, m_options.serial);
+    for (int i = 0; i < id::kDetailsSize; ++i)
+        block[id::kDetailsOffset + i] = char(i + 1);
     return block;
 }
 
 QByteArray MeterSim::ClockBlock() const
 {
-    QByteArray block = m_blocks.value(Key(frame::kCmdClock, 1));
+    QByteArray block = m_blocks.value(kClockKey);
     const QByteArray now = setpoints::EncodeClockSetBlock(Clock());
     if (block.size() >= now.size())
         block.replace(0, now.size(), now);
@@ -337,7 +326,7 @@ MeterReply MeterSim::Handle(const QByteArray& request)
             status = kStatusUnknownCommand;
         }
         out.bytes = Reply(request, status);
-    } else if (h.command == frame::kCmdClock && sub == frame::kSubIdentify) {
+    } else if (h.command == blocks::kIdentity.command && sub == blocks::kIdentity.ReadSubCommand()) {
         out.bytes = m_level >= 1 ? Reply(request, frame::kStatusOk, IdentityBlock())
                                  : Reply(request, frame::kStatusPasswordRequired);
     } else if (!write) {

@@ -2,7 +2,7 @@
 
 #include "MeterSim.h"
 #include "common/UserPrompt.h"
-#include "device/Frame.h"
+#include "device/DeviceBlocks.h"
 #include "model/ConfigFile.h"
 #include "model/ConfigModel.h"
 #include "rules/RuleCompiler.h"
@@ -13,24 +13,18 @@ using namespace setpoints;
 
 void SetMeterBlocks(MeterSim& meter, const ConfigModel& model)
 {
-    const std::uint8_t s = frame::kCmdSetpoints;
-    meter.SetBlock(s, 1, EncodeTimeBlock(model));
-    meter.SetBlock(s, 2, EncodeVoltageBlock(model));
-    meter.SetBlock(s, 3, EncodeFrequencyBlock(model));
-    meter.SetBlock(s, 4, EncodeUnbalanceBlock(model));
-    meter.SetBlock(s, 5, EncodeHarmonicsBlock(model));
-    meter.SetBlock(s, 6, EncodeInterharmonicsBlock(model));
-    meter.SetBlock(s, 7, EncodeCalculationBlock(model));
-    meter.SetBlock(s, 8, EncodeAveragingBlock(model));
-    meter.SetBlock(frame::kCmdClockCorrection, 1, EncodeAutoCorrectionBlock(model) + EncodeSoftCorrectionBlock(model));
-    meter.SetBlock(frame::kCmdInterfaces, 1, EncodeInterfacesBlock(model));
-    meter.SetBlock(frame::kCmdRapidVoltageChange, 1, EncodeRvcBlock(model));
+    const auto store = [&meter](const blocks::DeviceBlock& block, const QByteArray& bytes) {
+        meter.SetBlock(block.command, block.ReadSubCommand(), bytes);
+    };
+    for (const SetpointCodec& codec : SetpointCodecs()) {
+        if (codec.block->IsRead() && codec.encode)
+            store(*codec.block, codec.encode(model));
+    }
     meter.SetMode(ModeCodeFor(model.device_mode == kDeviceModeReset ? kDeviceModeStop : model.device_mode));
-    meter.SetBlock(frame::kCmdGroups, 1, GroupsToBytes(model.groups));
-    meter.SetBlock(frame::kCmdArchive, 1,
-                   QByteArray(reinterpret_cast<const char*>(model.archive_mask.data()), kArchiveMaskSize));
-    meter.SetBlock(frame::kCmdDeviationLimits, 1,
-                   QByteArray(reinterpret_cast<const char*>(model.deviation_limits.data()), kDeviationLimitsSize));
+    store(blocks::kGroups, GroupsToBytes(model.groups));
+    store(blocks::kArchive, QByteArray(reinterpret_cast<const char*>(model.archive_mask.data()), kArchiveMaskSize));
+    store(blocks::kDeviationLimits,
+          QByteArray(reinterpret_cast<const char*>(model.deviation_limits.data()), kDeviationLimitsSize));
 }
 
 bool LoadMeterConfig(MeterSim& meter, const QString& path, QString* error)
@@ -56,6 +50,6 @@ bool LoadMeterConfig(MeterSim& meter, const QString& path, QString* error)
             return false;
         }
     }
-    meter.SetBlock(frame::kCmdControlCode, 1, code);
+    meter.SetBlock(blocks::kControlCode.command, blocks::kControlCode.ReadSubCommand(), code);
     return true;
 }
