@@ -35,6 +35,16 @@ inline QString WriteStatus(int status)
     return QStringLiteral("Получена ошибка с кодом %1.\nПовторите операцию.").arg(status);
 }
 
+// A refusal the engine shows no box for (a read refused with status 2 or 3), as the failure
+// lines of the command-line tool and of the whole-meter commands name it.
+inline QString MeterRefused(int status, int command, int subCommand)
+{
+    return QStringLiteral("прибор отказал, статус %1 (команда 0x%2/0x%3)")
+        .arg(status)
+        .arg(command, 2, 16, QLatin1Char('0'))
+        .arg(subCommand, 2, 16, QLatin1Char('0'));
+}
+
 inline const QString kRateErrors = QStringLiteral("Не удалось установить соединение.\n")
     + QStringLiteral("Возможно, что:\n") + QStringLiteral("- на выбранной скорости обмена,\n")
     + QStringLiteral("  возникает большое число ошибок.");

@@ -76,20 +76,29 @@ constexpr ConfigField RawRow(const char* name, FileSection section)
 #define FIELD(member, section, ...) Row<&ConfigModel::member>(#member, FileSection::section, ##__VA_ARGS__)
 #define RAW(member, section) RawRow<&ConfigModel::member>(#member, FileSection::section)
 
+// The ranges are what the field's page can hold (its list, spin box, picker or the check
+// its store makes) and, where a page takes any number, what the meter's field carries; a
+// row without one takes its type's whole range, which the page shows and stores unchanged
+// (the coefficients, the frequencies, the calculation flags).
 constexpr ConfigField kFields[] = {
-    FIELD(connection_address, Main),
+    // The connection page's address edit: digits only, empty for 0, tested as 1..65535.
+    FIELD(connection_address, Main, {.min = 0, .max = 65535}),
     FIELD(modification, Main),
     FIELD(firmware_version, Main),
 
-    FIELD(u_nom_phase, Main),
-    FIELD(u_nom_line, Main),
-    FIELD(ratio_index, Main),
-    FIELD(wiring_scheme, Main),
-    FIELD(input_type, Main),
+    // "Напряжение": the voltages reach the meter as unsigned 32-bit millivolts; the ratio
+    // list holds 21 entries; two pairs of radio buttons.
+    FIELD(u_nom_phase, Main, {.min = 0, .max = 4294967.295}),
+    FIELD(u_nom_line, Main, {.min = 0, .max = 4294967.295}),
+    FIELD(ratio_index, Main, {.min = 0, .max = 20}),
+    FIELD(wiring_scheme, Main, {.min = 0, .max = 1}),
+    FIELD(input_type, Main, {.min = 0, .max = 1}),
     FIELD(reference_nominal, Main),
+    // Ranges by part: LimitSetLevelRange, LimitSetColumnRange.
     FIELD(line_limits, Main),
     FIELD(phase_limits, Main),
 
+    // "Коэффициенты": every 16-bit value shows as "%.2f" of value / 100 and reads back.
     FIELD(ku_max, Main),
     FIELD(ku_normal, Main),
     FIELD(k2u_max, Main),
@@ -100,7 +109,7 @@ constexpr ConfigField kFields[] = {
     FIELD(harm_max, Main),
     FIELD(iharm_normal, Main),
     FIELD(iharm_max, Main),
-    FIELD(coeff_auto, Main),
+    FIELD(coeff_auto, Main, {.min = 0, .max = 1}),
 
     FIELD(f_nom, Main),
     FIELD(df_max_up, Main),
@@ -108,73 +117,87 @@ constexpr ConfigField kFields[] = {
     FIELD(df_max_down, Main),
     FIELD(df_normal_down, Main),
 
-    FIELD(pst_max, Main),
-    FIELD(pst_normal, Main),
-    FIELD(plt_max, Main),
-    FIELD(plt_normal, Main),
+    // "Фликер": any number on the page; the meter keeps unsigned hundredths.
+    FIELD(pst_max, Main, {.min = 0, .max = 655.35}),
+    FIELD(pst_normal, Main, {.min = 0, .max = 655.35}),
+    FIELD(plt_max, Main, {.min = 0, .max = 655.35}),
+    FIELD(plt_normal, Main, {.min = 0, .max = 655.35}),
 
-    FIELD(summer_month, Main),
-    FIELD(summer_day, Main),
-    FIELD(set_year, Main),
-    FIELD(set_month, Main),
-    FIELD(set_day, Main),
-    FIELD(set_second, Main),
-    FIELD(set_minute, Main),
-    FIELD(set_hour, Main),
-    FIELD(load_period_minute, Main, {.interleave = 2}),
-    FIELD(load_period_hour, Main),
-    FIELD(winter_month, Main),
-    FIELD(winter_day, Main),
+    // "Время": date and time pickers (the clock's date picker spans 2000..2255), the
+    // "HH:mm" load-period pickers, the correction edits and the lists.
+    FIELD(summer_month, Main, {.min = 1, .max = 12}),
+    FIELD(summer_day, Main, {.min = 1, .max = 31}),
+    FIELD(set_year, Main, {.min = 2000, .max = 2255}),
+    FIELD(set_month, Main, {.min = 1, .max = 12}),
+    FIELD(set_day, Main, {.min = 1, .max = 31}),
+    FIELD(set_second, Main, {.min = 0, .max = 59}),
+    FIELD(set_minute, Main, {.min = 0, .max = 59}),
+    FIELD(set_hour, Main, {.min = 0, .max = 23}),
+    FIELD(load_period_minute, Main, {.interleave = 2, .min = 0, .max = 59}),
+    FIELD(load_period_hour, Main, {.min = 0, .max = 23}),
+    FIELD(winter_month, Main, {.min = 1, .max = 12}),
+    FIELD(winter_day, Main, {.min = 1, .max = 31}),
     FIELD(auto_correction_s, Main, {.min = -8, .max = 8}),
     FIELD(soft_correction_s, Main, {.min = -20, .max = 20}),
-    FIELD(week_start_day, Main),
-    FIELD(day_start_hour, Main),
-    FIELD(time_zone, Main),
-    FIELD(summer_auto, Main),
-    FIELD(winter_auto, Main),
-    FIELD(dst_mode, Main),
-    FIELD(use_pc_time, Main),
-    FIELD(write_time, Main),
-    FIELD(clear_archive_three_wire, Main),
-    FIELD(device_mode, Main),
+    FIELD(week_start_day, Main, {.min = 0, .max = 6}),
+    FIELD(day_start_hour, Main, {.min = 0, .max = 23}),
+    FIELD(time_zone, Main, {.min = 0, .max = 12}),
+    FIELD(summer_auto, Main, {.min = 0, .max = 1}),
+    FIELD(winter_auto, Main, {.min = 0, .max = 1}),
+    FIELD(dst_mode, Main, {.min = 0, .max = 2}),
+    FIELD(use_pc_time, Main, {.min = 0, .max = 1}),
+    FIELD(write_time, Main, {.min = 0, .max = 1}),
+    FIELD(clear_archive_three_wire, Main, {.min = 0, .max = 1}),
+    FIELD(device_mode, Main, {.min = 0, .max = 4}),
 
-    FIELD(rs232_mode_ext, Main),
-    FIELD(rs232_mode, Main),
-    FIELD(rs232_baud, Main),
-    FIELD(modem_rings, Main),
-    FIELD(sys_byte4, Main),
-    FIELD(rs485_mode, Main),
-    FIELD(rs485_baud, Main),
+    // "Системные": the lists (the baud rates counted from 1), the hidden rings edit; the
+    // value no page shows is one byte of the meter's block.
+    FIELD(rs232_mode_ext, Main, {.min = 0, .max = 1}),
+    FIELD(rs232_mode, Main, {.min = 0, .max = 2}),
+    FIELD(rs232_baud, Main, {.min = 1, .max = 11}),
+    FIELD(modem_rings, Main, {.min = 0, .max = 255}),
+    FIELD(sys_byte4, Main, {.min = 0, .max = 255}),
+    FIELD(rs485_mode, Main, {.min = 0, .max = 1}),
+    FIELD(rs485_baud, Main, {.min = 1, .max = 11}),
 
-    FIELD(calc_opt_a, Main),
-    FIELD(calc_opt_b, Main),
+    // "Расчёт": two pairs of radio buttons.
+    FIELD(calc_opt_a, Main, {.min = 0, .max = 1}),
+    FIELD(calc_opt_b, Main, {.min = 0, .max = 1}),
     FIELD(groups, Main),
     RAW(archive_mask, Main),
     FIELD(pulse_rules_text, Main),
     RAW(deviation_limits, Main),
 
-    // Profile by profile in the file.
-    FIELD(gprs_wait_a, Gprs, {.interleave = 4}),
-    FIELD(gprs_wait_b, Gprs),
+    // Profile by profile in the file; the hidden waiting-time edits take 15..60 minutes.
+    FIELD(gprs_wait_a, Gprs, {.interleave = 4, .min = 15, .max = 60}),
+    FIELD(gprs_wait_b, Gprs, {.min = 15, .max = 60}),
     FIELD(gprs_apn, Gprs, {.maxLength = 50}),
     FIELD(gprs_extra, Gprs, {.maxLength = 45}),
 
     FIELD(device_address, Address, {.min = 1, .max = 65535}),
     RAW(identity_block, Address),
 
+    // The statistics rows: 1 one minute, 2 ten minutes.
     FIELD(calc_flags, Calc),
-    FIELD(calc_choice, Calc),
+    FIELD(calc_choice, Calc, {.min = 1, .max = 2}),
     FIELD(calc_spare, Calc),
 
     FIELD(rvc_threshold_phase, Tail, {.min = 1, .max = 60}),
     FIELD(rvc_hysteresis_phase, Tail, {.min = 20, .max = 80}),
     FIELD(rvc_threshold_line, Tail, {.min = 1, .max = 60}),
     FIELD(rvc_hysteresis_line, Tail, {.min = 20, .max = 80}),
-    FIELD(f_avg_period, Tail),
+    // The averaging list: "10", "20".
+    FIELD(f_avg_period, Tail, {.min = 0, .max = 1}),
 };
 
 #undef FIELD
 #undef RAW
+
+// "Отклонения напряжения": the steady-state page stores a level or a limit only within
+// -100..100 %; the whole-signal page stores any number, and the meter keeps it as signed
+// hundredths of a percent.
+constexpr ValueRange kLimitLevels{-100, 100};
+constexpr ValueRange kLimitColumns[VoltageLimitSet::kColumns] = {{-100, 100}, {-327.68, 327.67}, {-327.68, 327.67}};
 
 // The walkers rely on these: an interleaved run stays inside its section and its arrays have
 // one length; sections follow each other in file order.
@@ -202,6 +225,16 @@ static_assert(WellFormed());
 std::span<const ConfigField> ConfigFields()
 {
     return kFields;
+}
+
+ValueRange LimitSetLevelRange()
+{
+    return kLimitLevels;
+}
+
+ValueRange LimitSetColumnRange(int column)
+{
+    return kLimitColumns[size_t(column)];
 }
 
 const ConfigField* FindConfigField(std::string_view name)

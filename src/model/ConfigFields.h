@@ -33,7 +33,8 @@ struct ConfigField {
     // On the first of n arrays of equal length whose elements alternate in the file
     // (a[0] b[0] a[1] b[1] ...): n. The following n - 1 rows carry 1.
     int interleave;
-    // The values the page accepts, within the type's own range.
+    // The values the field's page can hold, within the type's own range (a limit set's
+    // parts have their own: LimitSetLevelRange, LimitSetColumnRange).
     double min;
     double max;
     int maxLength;           // characters the page takes for a text, 0 for no limit
@@ -52,6 +53,15 @@ struct ConfigField {
 };
 
 std::span<const ConfigField> ConfigFields();
+
+struct ValueRange {
+    double min;
+    double max;
+};
+// The ranges of a limit set's parts (line_limits, phase_limits): the dip, swell and
+// interruption levels, and each column of dev.
+ValueRange LimitSetLevelRange();
+ValueRange LimitSetColumnRange(int column);
 
 // The row of a field by its name, or nullptr.
 const ConfigField* FindConfigField(std::string_view name);

@@ -2,10 +2,10 @@
 
 #include "ConfigFields.h"
 #include "common/Cp1251.h"
+#include "common/FileRead.h"
 #include "common/SaveFile.h"
 #include "common/UserPrompt.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -210,6 +210,11 @@ QString UnexpectedFileFormatText()
     return QStringLiteral("Unexpected file format.");
 }
 
+QString ConfigTooLargeText()
+{
+    return FileTooLargeText(QString(), QStringLiteral("конфигурации"));
+}
+
 QString MissingCalculationText()
 {
     return QStringLiteral("В файле отсутствует информация о расчёте ПКЭ.\n"
@@ -270,13 +275,19 @@ QByteArray WriteConfig(const ConfigModel& model)
 
 bool LoadConfigFile(const QString& path, ConfigModel& model, UserPrompt& prompt, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("Failed to open document.\n%1").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Fail(error, QStringLiteral("Failed to open document.\n%1").arg(file.errorString()));
-    return ReadConfig(bytes, model, prompt, error);
+    // A configuration is a few kilobytes: a huge file or an endless device is refused before
+    // it is read into memory.
+    const FileRead read = ReadFileAtMost(path);
+    switch (read.outcome) {
+    case FileRead::Read:
+        return ReadConfig(read.bytes, model, prompt, error);
+    case FileRead::TooLarge:
+        return Fail(error, ConfigTooLargeText());
+    case FileRead::CannotOpen:
+    case FileRead::ReadFailed:
+        break;
+    }
+    return Fail(error, QStringLiteral("Failed to open document.\n%1").arg(read.error));
 }
 
 bool SaveConfigFile(const QString& path, const ConfigModel& model, QString* error)

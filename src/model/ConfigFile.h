@@ -13,6 +13,8 @@ class UserPrompt;
 
 // The report for a truncated or malformed file.
 QString UnexpectedFileFormatText();
+// The report for a file far larger than any configuration (or an endless device).
+QString ConfigTooLargeText();
 // The warning for a file without the calculation block.
 QString MissingCalculationText();
 
@@ -25,7 +27,7 @@ bool ReadConfig(QByteArrayView bytes, ConfigModel& model, UserPrompt& prompt, QS
 // The file bytes of a configuration (8-bit texts, shortest length prefixes).
 QByteArray WriteConfig(const ConfigModel& model);
 
-// File wrappers. Loading reads the whole file, then ReadConfig. Saving goes through
+// File wrappers. Loading reads the whole file (at most common/FileRead.h's bound), then ReadConfig. Saving goes through
 // SaveFileBytes (common/SaveFile.h): a regular file is replaced only when everything was
 // written, so a failed save leaves the previous file intact; a device or FIFO is written into.
 bool LoadConfigFile(const QString& path, ConfigModel& model, UserPrompt& prompt, QString* error);

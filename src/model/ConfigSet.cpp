@@ -3,10 +3,14 @@
 #include "ConfigFields.h"
 #include "common/Cp1251.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -160,6 +164,8 @@ std::optional<Target> Resolve(ConfigModel& model, QStringView text, QString* err
                 return std::nullopt;
             }
             target.at = &set.dev[size_t(slot)][size_t(column)];
+            target.min = LimitSetColumnRange(column).min;
+            target.max = LimitSetColumnRange(column).max;
             return target;
         }
         double* level = name->member == u"dip_level"            ? &set.dip_level
@@ -177,6 +183,8 @@ std::optional<Target> Resolve(ConfigModel& model, QStringView text, QString* err
             return std::nullopt;
         }
         target.at = level;
+        target.min = LimitSetLevelRange().min;
+        target.max = LimitSetLevelRange().max;
         return target;
     }
 
@@ -215,10 +223,53 @@ std::optional<Target> Resolve(ConfigModel& model, QStringView text, QString* err
 template <class T>
 constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 
-QString RangeText(double min, double max)
+QString OutOfRange(const char* field, int value, int min, int max, const QString& because)
 {
-    return QStringLiteral("%1..%2").arg(min, 0, 'g', 17).arg(max, 0, 'g', 17);
+    return QStringLiteral("%1: %2 (%3)").arg(QLatin1String(field), OutOfRangeText(QString::number(value), min, max), because);
 }
+
+// A day of a month: in year, or (for the summer and winter changes, which have none) in a
+// leap year, as their pickers take a 29 February.
+int DaysIn(int month, int year = 2000)
+{
+    return QDate(year, month, 1).daysInMonth();
+}
+
+// What no single field says: a date the pickers cannot show, an RS-232 mode beyond the list.
+// Each rule is checked when one of its fields was assigned.
+struct JointRule {
+    std::array<const char*, 3> fields;
+    QString (*check)(const ConfigModel&);
+};
+
+QString ChangeDateError(const char* monthField, const char* dayField, int month, int day)
+{
+    if (month < 1 || month > 12 || day < 1 || day <= DaysIn(month))
+        return {};
+    return OutOfRange(dayField, day, 1, DaysIn(month), QStringLiteral("%1 %2").arg(QLatin1String(monthField)).arg(month));
+}
+
+const JointRule kJointRules[] = {
+    {{"set_year", "set_month", "set_day"},
+     [](const ConfigModel& m) -> QString {
+         if (m.set_month < 1 || m.set_month > 12 || m.set_day < 1 || !QDate(m.set_year, m.set_month, 1).isValid()
+             || m.set_day <= DaysIn(m.set_month, m.set_year))
+             return {};
+         return OutOfRange("set_day", m.set_day, 1, DaysIn(m.set_month, m.set_year),
+                           QStringLiteral("set_month %1, set_year %2").arg(m.set_month).arg(m.set_year));
+     }},
+    {{"summer_month", "summer_day", nullptr},
+     [](const ConfigModel& m) { return ChangeDateError("summer_month", "summer_day", m.summer_month, m.summer_day); }},
+    {{"winter_month", "winter_day", nullptr},
+     [](const ConfigModel& m) { return ChangeDateError("winter_month", "winter_day", m.winter_month, m.winter_day); }},
+    // "RS-485 (ПК)" and "RS-485 (Преобр.)" are the list's last two entries.
+    {{"rs232_mode_ext", "rs232_mode", nullptr},
+     [](const ConfigModel& m) -> QString {
+         if (m.rs232_mode_ext != 1 || m.rs232_mode <= 1)
+             return {};
+         return OutOfRange("rs232_mode", m.rs232_mode, 0, 1, QStringLiteral("rs232_mode_ext 1"));
+     }},
+};
 
 template <class T>
 QString StoreInteger(void* at, const QByteArray& value, const Target& target)
@@ -231,7 +282,7 @@ QString StoreInteger(void* at, const QByteArray& value, const Target& target)
     const double min = std::max(double(std::numeric_limits<T>::min()), target.min);
     const double max = std::min(double(std::numeric_limits<T>::max()), target.max);
     if (ec == std::errc::result_out_of_range || double(number) < min || double(number) > max)
-        return QStringLiteral("%1 вне диапазона %2").arg(QString::fromUtf8(value), RangeText(min, max));
+        return OutOfRangeText(QString::fromUtf8(value), min, max);
     *static_cast<T*>(at) = T(number);
     return {};
 }
@@ -250,7 +301,7 @@ QString StoreFloat(void* at, const QByteArray& value, const Target& target)
         return QStringLiteral("%1 не помещается в число %2").arg(QString::fromUtf8(value),
                                                               sizeof(T) == 4 ? QStringLiteral("f32") : QStringLiteral("f64"));
     if (number < target.min || number > target.max)
-        return QStringLiteral("%1 вне диапазона %2").arg(QString::fromUtf8(value), RangeText(target.min, target.max));
+        return OutOfRangeText(QString::fromUtf8(value), target.min, target.max);
     *static_cast<T*>(at) = number;
     return {};
 }
@@ -329,6 +380,43 @@ QString AssignConfigField(ConfigModel& model, QStringView assignment)
     // Store writes the element only once the value has passed every check.
     error = Store(*target, value);
     return error.isEmpty() ? error : QStringLiteral("%1: %2").arg(name, error);
+}
+
+QString OutOfRangeText(const QString& value, double min, double max)
+{
+    return QStringLiteral("%1 вне диапазона %2..%3")
+        .arg(value, QString::number(min, 'g', QLocale::FloatingPointShortest),
+             QString::number(max, 'g', QLocale::FloatingPointShortest));
+}
+
+QStringList AssignConfigFields(ConfigModel& model, const QStringList& assignments)
+{
+    ConfigModel changed = model;
+    QStringList errors;
+    QSet<QString> assigned;
+    for (const QString& assignment : assignments) {
+        const QString error = AssignConfigField(changed, assignment);
+        if (!error.isEmpty()) {
+            errors << error;
+            continue;
+        }
+        const std::optional<Name> name = ParseName(QStringView(assignment).first(assignment.indexOf(u'=')));
+        if (name)
+            assigned << name->base;
+    }
+    for (const JointRule& rule : kJointRules) {
+        const bool touched = std::any_of(rule.fields.begin(), rule.fields.end(), [&assigned](const char* field) {
+            return field && assigned.contains(QLatin1String(field));
+        });
+        if (!touched)
+            continue;
+        const QString error = rule.check(changed);
+        if (!error.isEmpty())
+            errors << error;
+    }
+    if (errors.isEmpty())
+        model = std::move(changed);
+    return errors;
 }
 
 QStringList NearestFieldNames(QStringView name)

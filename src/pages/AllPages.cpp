@@ -2,7 +2,12 @@
 
 #include "ConnectionCheck.h"
 #include "common/UserPrompt.h"
+#include "device/DeviceMessages.h"
+#include "device/ProcessCommand.h"
 #include "model/ConfigModel.h"
+#include "rules/RuleCompiler.h"
+#include "rules/TermDictionary.h"
+#include "setpoints/SetpointChecks.h"
 
 namespace {
 
@@ -11,6 +16,47 @@ void NoteFailure(PageId page, std::optional<PageId>* failed)
     if (failed)
         *failed = page;
 }
+
+// The meter's status when the exchange a page stopped at was refused: some refusals are
+// silent in the engine, and "not read" alone would hide them.
+QString MeterCause(const CProcessCommand& engine)
+{
+    const std::optional<ReplyStatus> last = engine.LastStatus();
+    if (!last || last->status == 0)
+        return QString();
+    return msg::MeterRefused(last->status, last->command, last->subCommand);
+}
+
+// What each page's store would refuse, checked before the first frame of a whole write.
+// Each check tells the user why (the compiler's lines go to the page's message list).
+bool SetpointsWritable(PageContext& c, const PageHooks&)
+{
+    const QStringList refusals = setpoints::SetpointStoreRefusals(c.model);
+    for (const QString& refusal : refusals)
+        c.prompt.Error(refusal);
+    return refusals.isEmpty();
+}
+
+bool PulseWritable(PageContext& c, const PageHooks& h)
+{
+    if (!h.dictionary)
+        return false;
+    QByteArray block = EmptyControlCode();
+    QStringList lines;
+    const bool compiled = RuleCompiler(*h.dictionary).Compile(c.model.pulse_rules_text, block, lines);
+    if (h.showMessages)
+        h.showMessages(lines);
+    return compiled;
+}
+
+struct WriteCheck {
+    PageId page;
+    bool (*writable)(PageContext& context, const PageHooks& hooks);
+};
+const WriteCheck kWriteChecks[] = {
+    {PageId::Setpoints, SetpointsWritable},
+    {PageId::Pulse, PulseWritable},
+};
 
 } // namespace
 
@@ -42,7 +88,7 @@ bool ReadAllPages(PageContext& context, const PageHooks& hooks, std::optional<Pa
         const PageDescriptor& page = Page(id);
         if (!page.read(pages, hooks)) {
             NoteFailure(id, failed);
-            context.prompt.Error(msg::ReadAllStopped(page.Caption()));
+            context.prompt.Error(msg::ReadAllStopped(page.Caption(), MeterCause(context.engine)));
             return false;
         }
     }
@@ -55,6 +101,13 @@ bool ReadAllPages(PageContext& context, const PageHooks& hooks, std::optional<Pa
 bool WriteAllPages(PageContext& context, const PageHooks& hooks, std::optional<PageId>* failed)
 {
     StartCommandProgress(context.progress);
+    for (const WriteCheck& check : kWriteChecks) {
+        if (!check.writable(context, hooks)) {
+            NoteFailure(check.page, failed);
+            context.prompt.Error(msg::WriteAllNotStarted(Page(check.page).Caption()));
+            return false;
+        }
+    }
     const std::optional<DeviceIdentity> identity = CheckConnection(context.link, context.engine, context.prompt);
     if (!identity)
         return false;
@@ -66,7 +119,7 @@ bool WriteAllPages(PageContext& context, const PageHooks& hooks, std::optional<P
         const PageDescriptor& page = Page(id);
         if (!page.write(context, hooks)) {
             NoteFailure(id, failed);
-            context.prompt.Error(msg::WriteAllStopped(page.Caption()));
+            context.prompt.Error(msg::WriteAllStopped(page.Caption(), MeterCause(context.engine)));
             return false;
         }
     }

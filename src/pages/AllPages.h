@@ -10,13 +10,21 @@
 #include <QString>
 
 namespace msg {
-inline QString ReadAllStopped(const QString& caption)
+// cause: the meter's refusal (MeterRefused) when it refused, else empty.
+inline QString ReadAllStopped(const QString& caption, const QString& cause = QString())
 {
-    return QStringLiteral("Чтение всех страниц прервано: страница '%1' не считана.").arg(caption);
+    return QStringLiteral("Чтение всех страниц прервано: страница '%1' не считана%2.")
+        .arg(caption, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause);
 }
-inline QString WriteAllStopped(const QString& caption)
+inline QString WriteAllStopped(const QString& caption, const QString& cause = QString())
 {
-    return QStringLiteral("Запись всех страниц прервана: страница '%1' не записана.").arg(caption);
+    return QStringLiteral("Запись всех страниц прервана: страница '%1' не записана%2.")
+        .arg(caption, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause);
+}
+// A page that would refuse what it holds: nothing has been sent.
+inline QString WriteAllNotStarted(const QString& caption)
+{
+    return QStringLiteral("Запись всех страниц не начата: страница '%1' не может быть записана.").arg(caption);
 }
 } // namespace msg
 
@@ -25,7 +33,9 @@ QList<PageId> DevicePages();
 
 // Reads every page into a copy of the model and takes the copy only when every page
 // succeeded: a failure leaves context.model exactly as it was. Stops at the first page that
-// fails, names it to the user and in *failed.
+// fails, names it (with the meter's status when it refused) to the user and in *failed.
 bool ReadAllPages(PageContext& context, const PageHooks& hooks = {}, std::optional<PageId>* failed = nullptr);
-// Writes the pages in order and stops at the first one that fails, naming it.
+// First checks every page as its store would (the setpoints' ranges, the rules compile) and
+// sends nothing when one fails, naming it; then writes the pages in order and stops at the
+// first one that fails, naming it.
 bool WriteAllPages(PageContext& context, const PageHooks& hooks = {}, std::optional<PageId>* failed = nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 // The texts of the term dictionary, the rule compiler and the decoder, in one place for the
 // core, the pulse I/O page, the command-line tool and the tests.
+#include "common/FileRead.h"
+
 #include <QString>
 
 namespace msg {
@@ -8,6 +10,11 @@ namespace msg {
 inline QString DictionaryNotFound(const QString& path)
 {
     return QStringLiteral("Не удалось найти файл %1.").arg(path);
+}
+
+inline QString DictionaryTooLarge(const QString& path)
+{
+    return FileTooLargeText(path, QStringLiteral("словаря терминов"));
 }
 
 inline const QString kCompileAnalysing = QStringLiteral("Анализ текста ...");

@@ -2,6 +2,7 @@
 
 #include "RulesMessages.h"
 #include "common/Cp1251.h"
+#include "common/FileRead.h"
 #include "common/UserPrompt.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,12 @@ bool TermDictionary::Load(const QString& path, UserPrompt& prompt)
     // SQLite would happily create a missing file; the dictionary is only ever read.
     if (!QFileInfo(fullPath).isFile() || !IsDatabaseFile(fullPath)) {
         prompt.Notice(msg::DictionaryNotFound(QDir::toNativeSeparators(fullPath)));
+        return false;
+    }
+    // The shipped dictionary is a few kilobytes; the terms are kept in memory and searched one
+    // by one, so a huge file is refused before it is opened.
+    if (QFileInfo(fullPath).size() > kMaxInputFileSize) {
+        prompt.Notice(msg::DictionaryTooLarge(QDir::toNativeSeparators(fullPath)));
         return false;
     }
 

@@ -1,4 +1,5 @@
 // Saving over whatever the path names: a regular file, a symbolic link, a FIFO, a device.
+#include "common/FileLock.h"
 #include "common/SaveFile.h"
 
 #include <QDir>
@@ -76,6 +77,10 @@ private slots:
     void characterDeviceIsWrittenInto_data();
     void characterDeviceIsWrittenInto();
     void deviceThatRefusesIsReported();
+    void modesOfNewAndReplacedFiles_data();
+    void modesOfNewAndReplacedFiles();
+    void discardedSaveLeavesNothing();
+    void locksNestWithinOneProcess();
 };
 
 void TestSaveFile::regularFilesAndLinks_data()
@@ -266,6 +271,81 @@ void TestSaveFile::deviceThatRefusesIsReported()
 #else
     QSKIP("device nodes are a POSIX matter");
 #endif
+}
+
+void TestSaveFile::modesOfNewAndReplacedFiles_data()
+{
+    QTest::addColumn<bool>("privateSave");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("new file") << false << false;
+    QTest::newRow("new private file") << true << false;
+    QTest::newRow("replaced file") << false << true;
+    QTest::newRow("replaced private file") << true << true;
+}
+
+void TestSaveFile::modesOfNewAndReplacedFiles()
+{
+    // A file that may hold a password is created for its owner alone; any other new file as
+    // the system creates files; a file that exists keeps its mode either way.
+    QFETCH(bool, privateSave);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QFileDevice::Permissions userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QString reference = dir.filePath(QStringLiteral("reference"));
+    QVERIFY(WriteFile(reference, "x"));
+    const QString path = dir.filePath(QStringLiteral("file"));
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    if (exists) {
+        QVERIFY(WriteFile(path, "old bytes"));
+        QVERIFY(QFile::setPermissions(path, kept));
+    }
+    QString error;
+    QVERIFY2(SaveFileBytes(path, kPayload, &error, privateSave ? SaveAccess::Private : SaveAccess::Shared), qPrintable(error));
+    QCOMPARE(ReadAll(path), kPayload);
+    const QFileDevice::Permissions expected = exists ? kept
+        : privateSave                                ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     : QFile::permissions(reference) & ~userBits;
+    QCOMPARE(QFile::permissions(path) & ~userBits, expected);
+}
+
+void TestSaveFile::discardedSaveLeavesNothing()
+{
+    // A save given up half-way (an error of the caller, an exception) keeps the previous
+    // file and takes its temporary file with it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("file"));
+    QVERIFY(WriteFile(path, "old bytes"));
+    {
+        FileSave save(path);
+        QVERIFY(save.Open());
+        QVERIFY(save.Device()->write(kPayload) == kPayload.size());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file")});
+    QCOMPARE(ReadAll(path), QByteArray("old bytes"));
+}
+
+void TestSaveFile::locksNestWithinOneProcess()
+{
+    // A command holds the file's lock from reading to saving; the save takes it again inside
+    // (for a file that exists and for one that does not yet) without waiting for itself.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& name : {QStringLiteral("absent"), QStringLiteral("present")}) {
+        const QString path = dir.filePath(name);
+        if (name == QLatin1String("present"))
+            QVERIFY(WriteFile(path, "old bytes"));
+        const FileLock outer(path);
+        QVERIFY(outer.Held());
+        const FileLock inner(dir.filePath(QStringLiteral("sub/../")) + name);
+        QVERIFY(inner.Held());
+        QString error;
+        QVERIFY2(SaveFileBytes(path, kPayload, &error), qPrintable(error));
+        QVERIFY2(SaveFileBytes(path, kPayload.left(10), &error), qPrintable(error));
+        QCOMPARE(ReadAll(path), kPayload.left(10));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

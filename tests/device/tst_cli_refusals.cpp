@@ -101,6 +101,11 @@ void CliRefusalsTest::failures_data()
     QTest::newRow("read refused with status 3")
         << fault("status=3@0x0B*-1") << read("archive") << 1
         << QStringLiteral("error: read archive: прибор отказал, статус 3 (команда 0x0b/0x01).");
+    // A whole-meter read names the refusal of the page it stopped at, as a single page does.
+    QTest::newRow("read all refused with status 2")
+        << fault("status=2@0x10*-1") << read("all") << 1
+        << QStringLiteral("error: Чтение всех страниц прервано: страница 'Группы' не считана: прибор отказал, статус 2 "
+                          "(команда 0x10/0x01).");
     QTest::newRow("wrong password, no retry")
         << tcp << (QStringList{QStringLiteral("identify"), QStringLiteral("--tcp"), QStringLiteral("{tcp}"),
                                QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--password"),

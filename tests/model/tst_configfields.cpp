@@ -5,6 +5,10 @@
 #include "model/ConfigFields.h"
 #include "model/ConfigModel.h"
 #include "model/ConfigSet.h"
+#include "setpoints/SetpointChecks.h"
+#include "setpoints/SetpointRules.h"
+#include "setpoints/TransformerRatios.h"
+#include "setpoints/VoltageRules.h"
 
 #include <QTest>
 
@@ -15,7 +19,7 @@ namespace {
 ConfigModel Sample()
 {
     ConfigModel m = NewConfigModel();
-    m.connection_address = -7;
+    m.connection_address = 65535;
     m.modification = "\xCF\xCA\xDD \"1.7\"\\";
     m.firmware_version = "1.7.0 / 2.1.3\n\t\x01";
     m.u_nom_phase = 0.1;
@@ -70,6 +74,7 @@ class TestConfigFields : public QObject {
 private slots:
     void dumpValuesSetBack_data();
     void dumpValuesSetBack();
+    void rangesFollowThePages();
 };
 
 void TestConfigFields::dumpValuesSetBack_data()
@@ -106,6 +111,37 @@ void TestConfigFields::dumpValuesSetBack()
                 QCOMPARE(QString::fromLatin1(d.field), names[i]);
         }
     }
+}
+
+void TestConfigFields::rangesFollowThePages()
+{
+    // The table's ranges are the pages' own lists and checks, not numbers of their own.
+    using Range = std::pair<double, double>;
+    const auto range = [](const char* name) {
+        const ConfigField* f = FindConfigField(name);
+        return f ? Range{f->min, f->max} : Range{};
+    };
+    using namespace setpoints;
+    QCOMPARE(range("ratio_index"), Range(0, TransformerRatioEntries().size() - 1));
+    QCOMPARE(range("time_zone"), Range(0, kTimeZoneEntries - 1));
+    QCOMPARE(range("rvc_threshold_phase"), Range(kRvcThresholdMin, kRvcThresholdMax));
+    QCOMPARE(range("rvc_threshold_line"), Range(kRvcThresholdMin, kRvcThresholdMax));
+    QCOMPARE(range("rvc_hysteresis_phase"), Range(kRvcHysteresisMin, kRvcHysteresisMax));
+    QCOMPARE(range("rvc_hysteresis_line"), Range(kRvcHysteresisMin, kRvcHysteresisMax));
+    QCOMPARE(range("auto_correction_s"), Range(-kAutoCorrectionLimit, kAutoCorrectionLimit));
+    QCOMPARE(range("soft_correction_s"), Range(-kSoftCorrectionLimit, kSoftCorrectionLimit));
+    QCOMPARE(range("week_start_day"), Range(0, 6));
+    QCOMPARE(WeekStartIndex(0), 6);
+    QCOMPARE(WeekStartIndex(7), -1);
+    const Range steady(kSteadyLimitMin, kSteadyLimitMax);
+    QCOMPARE(Range(LimitSetLevelRange().min, LimitSetLevelRange().max), steady);
+    QCOMPARE(Range(LimitSetColumnRange(VoltageLimitSet::steady).min, LimitSetColumnRange(VoltageLimitSet::steady).max), steady);
+    // Where a page takes any number, the meter's field is the bound: signed and unsigned
+    // hundredths of a percent, unsigned millivolts.
+    QCOMPARE(LimitSetColumnRange(VoltageLimitSet::signal).max, 32767 / 100.0);
+    QCOMPARE(LimitSetColumnRange(VoltageLimitSet::plusminus).min, -32768 / 100.0);
+    QCOMPARE(range("pst_max").second, 65535 / 100.0);
+    QCOMPARE(range("u_nom_phase").second, 4294967295 / 1000.0);
 }
 
 QTEST_GUILESS_MAIN(TestConfigFields)

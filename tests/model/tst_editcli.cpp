@@ -5,11 +5,14 @@
 #include "model/ConfigModel.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QLocale>
 
 #include <functional>
 
@@ -49,6 +52,151 @@ QByteArray Hex(const QByteArray& bytes)
     return bytes.toHex();
 }
 
+// What a field's page can hold, from the pages themselves: the lowest and highest value and
+// the step just beyond them; a text's longest length; or no range at all (a check box pair
+// stored as a bool, a raw section, a text without a limit).
+struct PageRange {
+    double min = 0;
+    double max = 0;
+    double step = 1;
+    int length = 0;
+    bool none = false;
+};
+
+PageRange Values(double min, double max, double step = 1) { return PageRange{min, max, step, 0, false}; }
+PageRange Text(int length) { return PageRange{0, 0, 0, length, false}; }
+const PageRange kNone{0, 0, 0, 0, true};
+
+// By dump name; an array's row covers every element, "limits.*" both limit sets.
+const QHash<QString, PageRange>& PageRanges()
+{
+    static const QHash<QString, PageRange> ranges = {
+        {"connection_address", Values(0, 65535)},  // digits only, tested as 1..65535, 0 shown empty
+        {"modification", kNone},
+        {"firmware_version", kNone},
+        {"u_nom_phase", Values(0, 4294967.295, 0.001)},  // unsigned millivolts in the meter
+        {"u_nom_line", Values(0, 4294967.295, 0.001)},
+        {"ratio_index", Values(0, 20)},  // 21 ratios in the list
+        {"wiring_scheme", Values(0, 1)},
+        {"input_type", Values(0, 1)},
+        {"reference_nominal", kNone},
+        {"limits.dip_level", Values(-100, 100, 0.01)},  // the steady-state page's store
+        {"limits.swell_level", Values(-100, 100, 0.01)},
+        {"limits.interruption_level", Values(-100, 100, 0.01)},
+        {"limits.dev[][0]", Values(-100, 100, 0.01)},
+        {"limits.dev[][1]", Values(-327.68, 327.67, 0.01)},  // signed hundredths in the meter
+        {"limits.dev[][2]", Values(-327.68, 327.67, 0.01)},
+        {"ku_max", Values(0, 65535)},  // "%.2f" of any 16-bit value reads back
+        {"ku_normal", Values(0, 65535)},
+        {"k2u_max", Values(0, 65535)},
+        {"k2u_normal", Values(0, 65535)},
+        {"k0u_max", Values(0, 65535)},
+        {"k0u_normal", Values(0, 65535)},
+        {"harm_normal", Values(0, 65535)},
+        {"harm_max", Values(0, 65535)},
+        {"iharm_normal", Values(0, 65535)},
+        {"iharm_max", Values(0, 65535)},
+        {"coeff_auto", Values(0, 1)},
+        {"f_nom", Values(0, 65535)},
+        {"df_max_up", Values(-32768, 32767)},
+        {"df_normal_up", Values(-32768, 32767)},
+        {"df_max_down", Values(-32768, 32767)},
+        {"df_normal_down", Values(-32768, 32767)},
+        {"pst_max", Values(0, 655.35, 0.01)},  // unsigned hundredths in the meter
+        {"pst_normal", Values(0, 655.35, 0.01)},
+        {"plt_max", Values(0, 655.35, 0.01)},
+        {"plt_normal", Values(0, 655.35, 0.01)},
+        {"summer_month", Values(1, 12)},
+        {"summer_day", Values(1, 31)},
+        {"set_year", Values(2000, 2255)},  // the clock's date picker
+        {"set_month", Values(1, 12)},
+        {"set_day", Values(1, 31)},
+        {"set_second", Values(0, 59)},
+        {"set_minute", Values(0, 59)},
+        {"set_hour", Values(0, 23)},
+        {"load_period_minute", Values(0, 59)},
+        {"load_period_hour", Values(0, 23)},
+        {"winter_month", Values(1, 12)},
+        {"winter_day", Values(1, 31)},
+        {"auto_correction_s", Values(-8, 8)},
+        {"soft_correction_s", Values(-20, 20)},
+        {"week_start_day", Values(0, 6)},
+        {"day_start_hour", Values(0, 23)},
+        {"time_zone", Values(0, 12)},  // "UTC+00" ... "UTC+12"
+        {"summer_auto", Values(0, 1)},
+        {"winter_auto", Values(0, 1)},
+        {"dst_mode", Values(0, 2)},
+        {"use_pc_time", Values(0, 1)},
+        {"write_time", Values(0, 1)},
+        {"clear_archive_three_wire", Values(0, 1)},
+        {"device_mode", Values(0, 4)},
+        {"rs232_mode_ext", Values(0, 1)},
+        {"rs232_mode", Values(0, 2)},
+        {"rs232_baud", Values(1, 11)},  // eleven rates counted from 1
+        {"modem_rings", Values(0, 255)},
+        {"sys_byte4", Values(0, 255)},
+        {"rs485_mode", Values(0, 1)},
+        {"rs485_baud", Values(1, 11)},
+        {"calc_opt_a", Values(0, 1)},
+        {"calc_opt_b", Values(0, 1)},
+        {"groups", kNone},
+        {"archive_mask", kNone},
+        {"pulse_rules_text", kNone},
+        {"deviation_limits", kNone},
+        {"gprs_wait_a", Values(15, 60)},
+        {"gprs_wait_b", Values(15, 60)},
+        {"gprs_apn", Text(50)},
+        {"gprs_extra", Text(45)},
+        {"device_address", Values(1, 65535)},
+        {"identity_block", kNone},
+        {"calc_flags", Values(0, 65535)},
+        {"calc_choice", Values(1, 2)},
+        {"calc_spare", Values(0, 255)},
+        {"rvc_threshold_phase", Values(1, 60, 0.01)},
+        {"rvc_hysteresis_phase", Values(20, 80, 0.01)},
+        {"rvc_threshold_line", Values(1, 60, 0.01)},
+        {"rvc_hysteresis_line", Values(20, 80, 0.01)},
+        {"f_avg_period", Values(0, 1)},
+    };
+    return ranges;
+}
+
+// One element of the dump: the name set takes, where the dump shows it, and its range's key.
+struct Element {
+    QString name;
+    QStringList path;
+    QString range;
+};
+
+QList<Element> DumpElements(const QJsonObject& dump)
+{
+    QList<Element> elements;
+    for (auto it = dump.begin(); it != dump.end(); ++it) {
+        const QString key = it.key();
+        if (it->isObject()) {
+            for (const char* level : {"dip_level", "swell_level", "interruption_level"})
+                elements << Element{key + u'.' + QLatin1String(level), {key, QLatin1String(level)},
+                                    QStringLiteral("limits.") + QLatin1String(level)};
+            for (int slot = 0; slot < 8; ++slot)
+                for (int column = 0; column < 3; ++column)
+                    elements << Element{QStringLiteral("%1.dev[%2][%3]").arg(key).arg(slot).arg(column),
+                                        {key, QStringLiteral("dev"), QString::number(slot), QString::number(column)},
+                                        QStringLiteral("limits.dev[][%1]").arg(column)};
+        } else if (it->isArray()) {
+            for (int i = 0; i < it->toArray().size(); ++i)
+                elements << Element{QStringLiteral("%1[%2]").arg(key).arg(i), {key, QString::number(i)}, key};
+        } else {
+            elements << Element{key, {key}, key};
+        }
+    }
+    return elements;
+}
+
+QString Number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 } // namespace
 
 class TestEditCli : public QObject {
@@ -65,6 +213,7 @@ private slots:
     void setRefusesAndLeavesTheFile_data();
     void setRefusesAndLeavesTheFile();
     void setUsageAndFileErrors();
+    void setTakesExactlyWhatThePagesHold();
 
 private:
     QString Save(const QString& name, const ConfigModel& model);
@@ -218,10 +367,12 @@ void TestEditCli::setThenDumpShowsTheValue_data()
     groups.replace(218 * 4 + 2, 8, "Zapas\0\0\0", 8);
     const QString mask = QStringLiteral("00").repeated(56);
 
-    QTest::newRow("i32") << "connection_address=-2147483648" << QStringList{"connection_address"} << QJsonValue(-2147483648.0);
+    // Every i32 field holds a page's list, picker or edit: the top of the address edit.
+    QTest::newRow("i32") << "connection_address=65535" << QStringList{"connection_address"} << QJsonValue(65535);
     QTest::newRow("u16 top") << "ku_max=65535" << QStringList{"ku_max"} << QJsonValue(65535);
     QTest::newRow("i16 bottom") << "df_max_down=-32768" << QStringList{"df_max_down"} << QJsonValue(-32768);
-    QTest::newRow("u8") << "time_zone=255" << QStringList{"time_zone"} << QJsonValue(255);
+    // A byte no page shows keeps its whole range.
+    QTest::newRow("u8") << "calc_spare=255" << QStringList{"calc_spare"} << QJsonValue(255);
     QTest::newRow("bool") << "reference_nominal=false" << QStringList{"reference_nominal"} << QJsonValue(false);
     QTest::newRow("f64") << "u_nom_phase=57.735" << QStringList{"u_nom_phase"} << QJsonValue(57.735);
     QTest::newRow("array element") << "harm_max[48]=7" << QStringList{"harm_max", "48"} << QJsonValue(7);
@@ -275,7 +426,7 @@ void TestEditCli::setRefusesAndLeavesTheFile_data()
     };
     row("u16 above", {"ku_max=65536"}, "ku_max: 65536 вне диапазона 0..65535");
     row("i16 below", {"df_max_up=-32769"}, "df_max_up: -32769 вне диапазона -32768..32767");
-    row("u8 negative", {"calc_choice[0]=-1"}, "calc_choice[0]: -1 вне диапазона 0..255");
+    row("u8 negative", {"calc_spare=-1"}, "calc_spare: -1 вне диапазона 0..255");
     row("not an integer", {"f_nom=50.0"}, "f_nom: «50.0» не целое число");
     row("address zero", {"device_address=0"}, "device_address: 0 вне диапазона 1..65535");
     row("threshold", {"rvc_threshold_phase=0.5"}, "rvc_threshold_phase: 0.5 вне диапазона 1..60");
@@ -326,6 +477,66 @@ void TestEditCli::setUsageAndFileErrors()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.startsWith(QStringLiteral("error: ")));
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestEditCli::setTakesExactlyWhatThePagesHold()
+{
+    // Every element of the dump, through the real program: its page's lowest and highest
+    // value (or longest text) is taken, one step beyond is refused with the field and its
+    // range named, and a refused set leaves the file as it was.
+    const QString file = Save(QStringLiteral("ranges.cfg"), NewConfigModel());
+    const QList<Element> elements = DumpElements(QJsonDocument::fromJson(Cli({QStringLiteral("dump"), file}).out.toUtf8()).object());
+    QSet<QString> used;
+    for (const Element& e : elements) {
+        QVERIFY2(PageRanges().contains(e.range), qPrintable(QStringLiteral("no page range for ") + e.name));
+        used << e.range;
+    }
+    QCOMPARE(used.size(), PageRanges().size());
+
+    enum Edge { Lowest, Highest, Below, Above };
+    for (const Edge edge : {Lowest, Highest, Below, Above}) {
+        QStringList assignments;
+        QStringList messages;
+        QList<std::pair<Element, QJsonValue>> shown;
+        for (const Element& e : elements) {
+            const PageRange r = PageRanges().value(e.range);
+            if (r.none || (r.length > 0 && edge == Below))
+                continue;
+            // The last two RS-232 modes need the extended list: tested below.
+            if (e.name == QLatin1String("rs232_mode_ext") && edge == Highest)
+                continue;
+            if (r.length > 0) {
+                const QString text(edge == Above ? r.length + 1 : r.length, QLatin1Char('n'));
+                assignments << e.name + u'=' + text;
+                messages << QStringLiteral("error: %1: текст длиннее %2 символов").arg(e.name).arg(r.length);
+                shown.append({e, QJsonValue(text)});
+                continue;
+            }
+            const double value = edge == Lowest ? r.min : edge == Highest ? r.max : edge == Below ? r.min - r.step : r.max + r.step;
+            assignments << e.name + u'=' + Number(value);
+            messages << QStringLiteral("error: %1: %2 вне диапазона %3..%4").arg(e.name, Number(value), Number(r.min), Number(r.max));
+            shown.append({e, QJsonValue(value)});
+        }
+        const QByteArray before = FileBytes(file);
+        const Run run = Cli(QStringList{QStringLiteral("set"), file} + assignments);
+        if (edge == Below || edge == Above) {
+            QCOMPARE(run.exitCode, 2);
+            for (const QString& message : std::as_const(messages))
+                QVERIFY2(run.err.contains(message + u'\n'), qPrintable(message));
+            QCOMPARE(FileBytes(file), before);
+            continue;
+        }
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject dump = QJsonDocument::fromJson(Cli({QStringLiteral("dump"), file}).out.toUtf8()).object();
+        for (const auto& [e, value] : std::as_const(shown))
+            QVERIFY2(At(dump, e.path) == value, qPrintable(e.name));
+    }
+
+    const Run extended = Cli({QStringLiteral("set"), file, QStringLiteral("rs232_mode_ext=1"), QStringLiteral("rs232_mode=1")});
+    QCOMPARE(extended.exitCode, 0);
+    QCOMPARE(At(QJsonDocument::fromJson(Cli({QStringLiteral("dump"), file}).out.toUtf8()).object(), {QStringLiteral("rs232_mode_ext")}),
+             QJsonValue(1));
 }
 
 QTEST_GUILESS_MAIN(TestEditCli)

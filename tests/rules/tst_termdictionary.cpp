@@ -145,6 +145,9 @@ void TestTermDictionary::reportsUnreadableFiles_data()
     QTest::newRow("empty file") << QStringLiteral("zero.dat")
                                 << msg::DictionaryNotFound(m_dir.filePath(QStringLiteral("zero.dat")));
     QTest::newRow("no table") << QStringLiteral("empty.dat") << QStringLiteral("no such table: Alphavit");
+    // The terms are held in memory: a file beyond any dictionary is not opened.
+    QTest::newRow("too large") << QStringLiteral("huge.dat")
+                               << msg::DictionaryTooLarge(m_dir.filePath(QStringLiteral("huge.dat")));
 }
 
 void TestTermDictionary::reportsUnreadableFiles()
@@ -159,6 +162,10 @@ void TestTermDictionary::reportsUnreadableFiles()
     QFile zeroFile(m_dir.filePath(QStringLiteral("zero.dat")));
     QVERIFY(zeroFile.open(QIODevice::WriteOnly));
     zeroFile.close();
+    QFile hugeFile(m_dir.filePath(QStringLiteral("huge.dat")));
+    QVERIFY(hugeFile.open(QIODevice::WriteOnly));
+    hugeFile.write(QByteArray("SQLite format 3", 16) + QByteArray(kMaxInputFileSize + 1 - 16, '\0'));
+    hugeFile.close();
     QVERIFY(fixture::WriteDatabase(m_dir.filePath(QStringLiteral("empty.dat")), {}));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));

@@ -200,16 +200,19 @@ private slots:
     }
 
     // A meter that refuses the third page: read all leaves FILE byte for byte as it was,
-    // write all writes the pages before it and none after; both name the page.
+    // write all writes the pages before it and none after; both name the page and the
+    // meter's status.
     void allStopsAtTheFailingPage_data()
     {
         QTest::addColumn<QString>("verb");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("read") << "read" << "status=5@0x0B/0x01"
-                              << "error: Чтение всех страниц прервано: страница 'Архивируемые данные' не считана.\n";
+                              << "error: Чтение всех страниц прервано: страница 'Архивируемые данные' не считана: "
+                                 "прибор отказал, статус 5 (команда 0x0b/0x01).\n";
         QTest::newRow("write") << "write" << "status=5@0x0B/0x81"
-                               << "error: Запись всех страниц прервана: страница 'Архивируемые данные' не записана.\n";
+                               << "error: Запись всех страниц прервана: страница 'Архивируемые данные' не записана: "
+                                  "прибор отказал, статус 5 (команда 0x0b/0x81).\n";
     }
     void allStopsAtTheFailingPage()
     {

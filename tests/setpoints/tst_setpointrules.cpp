@@ -1,9 +1,12 @@
 // The rules of the setpoint sub-pages: number texts, the all-or-nothing rapid-voltage-change
 // store, the calculation bits, load-period snapping and the list mappings.
 #include "model/ConfigModel.h"
+#include "setpoints/SetpointChecks.h"
 #include "setpoints/SetpointRules.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace setpoints;
 
@@ -269,6 +272,52 @@ private slots:
         QCOMPARE(check.value.has_value(), message.isEmpty());
         if (check.value)
             QCOMPARE(*check.value, value);
+    }
+
+    // What a whole-meter write checks before its first frame: the values the sub-pages'
+    // stores refuse, each named with its range; bounds included.
+    void storeRefusals_data()
+    {
+        using Edit = std::function<void(ConfigModel&)>;
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a new configuration") << Edit([](ConfigModel&) {}) << QStringList();
+        QTest::newRow("every bound") << Edit([](ConfigModel& m) {
+            m.rvc_threshold_phase = 1;
+            m.rvc_threshold_line = 60;
+            m.rvc_hysteresis_phase = 20;
+            m.rvc_hysteresis_line = 80;
+            m.auto_correction_s = -8;
+            m.soft_correction_s = 20;
+            m.phase_limits.interruption_level = -100;
+            m.line_limits.dev[7][0] = 100;
+            m.line_limits.dev[7][1] = 150;  // the whole-signal page stores any number
+        }) << QStringList();
+        QTest::newRow("beyond each") << Edit([](ConfigModel& m) {
+            m.rvc_threshold_line = 60.5f;
+            m.rvc_hysteresis_phase = 19;
+            m.soft_correction_s = -21;
+            m.phase_limits.swell_level = 100.5;
+            m.line_limits.dev[2][0] = -150;
+        }) << QStringList{QStringLiteral("line_limits.dev[2][0]: -150 вне диапазона -100..100"),
+                          QStringLiteral("phase_limits.swell_level: 100.5 вне диапазона -100..100"),
+                          QStringLiteral("soft_correction_s: -21 вне диапазона -20..20"),
+                          QStringLiteral("rvc_hysteresis_phase: 19 вне диапазона 20..80"),
+                          QStringLiteral("rvc_threshold_line: 60.5 вне диапазона 1..60")};
+        // The address counts only when its write is asked for.
+        QTest::newRow("address without its write") << Edit([](ConfigModel& m) { m.device_address = 0; }) << QStringList();
+        QTest::newRow("address with its write") << Edit([](ConfigModel& m) {
+            m.device_address = 0;
+            m.address_write_flag = 1;
+        }) << QStringList{QStringLiteral("device_address: 0 вне диапазона 1..65535")};
+    }
+    void storeRefusals()
+    {
+        QFETCH(std::function<void(ConfigModel&)>, edit);
+        QFETCH(QStringList, refusals);
+        ConfigModel model = NewConfigModel();
+        edit(model);
+        QCOMPARE(SetpointStoreRefusals(model), refusals);
     }
 };
 

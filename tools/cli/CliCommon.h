@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the command-line tool: output in UTF-8, exit codes, option parsing.
-#include <QString>
 #include <QHash>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -22,6 +23,21 @@ int ErrLines();
 
 // A usage error: prints "usage: ..." on stderr and returns kUsage.
 int Usage(const QString& text);
+
+// A write to standard output or to a trace file that failed: the command still finishes its
+// own work, then main prints these lines and fails the command.
+void NoteOutputFailure(const QString& line);
+QStringList OutputFailures();
+
+// One of a command's file paths and the option (or word) that gave it.
+struct PathArgument {
+    QString option;
+    QString path;  // empty: not given
+};
+// Before anything is opened: two paths of one command that name the same file (one would
+// destroy the other) are refused with a line naming both options. kOk when all differ,
+// otherwise kUsage.
+int RefuseSameFile(const QList<PathArgument>& paths);
 
 // Simple option scanner over the words after the command name. Options take one value
 // ("--tcp HOST:PORT") unless listed as flags.

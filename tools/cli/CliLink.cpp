@@ -36,6 +36,10 @@ MeterLink::~MeterLink()
         g_lastStatus = Engine().LastStatus();
         Engine().SetFrameObserver(nullptr);
     }
+    // A trace that lost lines is no trace: the command fails once its own work is done.
+    if (m_traceFile.isOpen() && m_traceFile.error() != QFileDevice::NoError)
+        NoteOutputFailure(QStringLiteral("error: Не удалось записать файл %1. %2")
+                              .arg(m_traceFile.fileName(), m_traceFile.errorString()));
 }
 
 QStringList LinkValuedOptions()
@@ -50,9 +54,12 @@ MeterLink::MeterLink() = default;
 bool MeterLink::StartTrace(const QString& path)
 {
     m_traceFile.setFileName(path);
-    // Unbuffered: every line is in the file as soon as its frame has gone or come.
-    if (!m_traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        Err(QStringLiteral("error: Не удалось открыть файл журнала обмена %1").arg(path));
+    // Unbuffered: every line is in the file as soon as its frame has gone or come. The login
+    // frame carries the password: a new trace is the owner's alone (a file that exists keeps
+    // its mode).
+    if (!m_traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        Err(QStringLiteral("error: Не удалось открыть файл журнала обмена %1: %2").arg(path, m_traceFile.errorString()));
         return false;
     }
     m_trace = std::make_unique<frametrace::TraceWriter>(m_traceFile);

@@ -5,6 +5,7 @@
 #include "CliCommon.h"
 #include "CliPrompt.h"
 
+#include "common/FileLock.h"
 #include "model/ConfigDiff.h"
 #include "model/ConfigFile.h"
 #include "model/ConfigModel.h"
@@ -58,20 +59,18 @@ int CmdSet(const QStringList& args)
         return cli::Usage(usage);
 
     const QString path = options.Positional().front();
+    // Read, change and save as one step: a second set on the same file waits here and then
+    // reads this one's result, so neither change is lost.
+    const FileLock lock(path);
     ConfigModel model;
     if (!Load(path, model))
         return cli::kFailure;
 
     // Every assignment is checked, and every refusal reported, before anything is written.
-    bool refused = false;
-    for (const QString& assignment : options.Positional().mid(1)) {
-        const QString error = AssignConfigField(model, assignment);
-        if (!error.isEmpty()) {
-            cli::Err(QStringLiteral("error: ") + error);
-            refused = true;
-        }
-    }
-    if (refused) {
+    const QStringList errors = AssignConfigFields(model, options.Positional().mid(1));
+    for (const QString& error : errors)
+        cli::Err(QStringLiteral("error: ") + error);
+    if (!errors.isEmpty()) {
         cli::Err(QStringLiteral("error: Файл %1 не изменён.").arg(path));
         return cli::kUsage;
     }

@@ -2,11 +2,12 @@
 // line. read fills FILE (new defaults when it does not exist yet) and saves it after a
 // successful read; write loads FILE and writes the page. "all" in place of the page reads
 // or writes every device page in tab order after one identification; a read of all saves
-// FILE only when every page came.
+// FILE only when every page came. read holds FILE's lock from reading it to saving it.
 #include "CliCommon.h"
 #include "CliLink.h"
 
 #include "common/Cp1251.h"
+#include "common/FileLock.h"
 #include "device/ProgressSink.h"
 #include "model/ConfigFile.h"
 #include "model/ConfigModel.h"
@@ -47,6 +48,11 @@ bool ParsePageCommand(const QString& verb, const QStringList& args, PageCommand&
     }
     command.page = page.value_or(PageId::Setpoints);
     command.file = options.Value(QStringLiteral("--cfg"));
+    // Before the trace is opened: a trace written over FILE would destroy it.
+    *exitCode = cli::RefuseSameFile({{QStringLiteral("--cfg"), command.file},
+                                     {QStringLiteral("--trace"), options.Value(QStringLiteral("--trace"))}});
+    if (*exitCode != cli::kOk)
+        return false;
     command.link = cli::MeterLink::FromOptions(options, exitCode);
     return command.link != nullptr;
 }
@@ -68,6 +74,8 @@ int CmdRead(const QStringList& args)
     if (!ParsePageCommand(QStringLiteral("read"), args, command, &exitCode))
         return exitCode;
 
+    // From reading FILE to saving it back no other run changes it (a second command waits).
+    const FileLock lock(command.file);
     ConfigModel model = NewConfigModel();
     QString error;
     // Only a regular file is read first: a device or FIFO (/dev/stdout) just takes the result.

@@ -24,6 +24,12 @@ int CmdReport(const QStringList& args)
         return cli::Usage(usage);
 
     const QString file = options.Positional().first();
+    const QString out = options.Value(QStringLiteral("--pdf"));
+    if (file != QLatin1String("new")) {
+        if (const int refused = cli::RefuseSameFile({{QStringLiteral("FILE"), file}, {QStringLiteral("--pdf"), out}});
+            refused != cli::kOk)
+            return refused;
+    }
     ConfigModel model = NewConfigModel();
     QString path;
     if (file == QLatin1String("new")) {
@@ -40,9 +46,9 @@ int CmdReport(const QStringList& args)
     }
 
     const QByteArray pdf = ReportPdf(model, path, ReportPrintTime(QDateTime::currentDateTime()));
-    const QString out = options.Value(QStringLiteral("--pdf"));
-    if (pdf.isEmpty() || !SaveFileBytes(out, pdf, nullptr)) {
-        cli::Err(QStringLiteral("error: Не удалось записать файл %1.").arg(out));
+    QString reason;
+    if (pdf.isEmpty() || !SaveFileBytes(out, pdf, &reason)) {
+        cli::Err(QStringLiteral("error: Не удалось записать файл %1. %2").arg(out, reason).trimmed());
         return cli::kFailure;
     }
     return cli::kOk;

@@ -3,12 +3,11 @@
 #include "CliPrompt.h"
 
 #include "common/Cp1251.h"
+#include "common/FileRead.h"
 #include "common/SaveFile.h"
 #include "rules/RuleCompiler.h"
 #include "rules/RulesMessages.h"
 #include "rules/TermDictionary.h"
-
-#include <QFile>
 
 namespace {
 
@@ -24,15 +23,23 @@ TermDictionary LoadDictionary(const cli::Options& options, bool* loaded = nullpt
     return dictionary;
 }
 
-bool ReadFile(const QString& path, QByteArray& bytes)
+// what: the genitive the too-large message names the file by ("текста правил").
+bool ReadFile(const QString& path, const QString& what, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        cli::Err(QStringLiteral("error: Не удалось открыть файл %1.").arg(path));
+    FileRead read = ReadFileAtMost(path);
+    switch (read.outcome) {
+    case FileRead::Read:
+        bytes = std::move(read.bytes);
+        return true;
+    case FileRead::TooLarge:
+        cli::Err(QStringLiteral("error: ") + FileTooLargeText(path, what));
         return false;
+    case FileRead::CannotOpen:
+    case FileRead::ReadFailed:
+        break;
     }
-    bytes = file.readAll();
-    return true;
+    cli::Err(QStringLiteral("error: Не удалось открыть файл %1.").arg(path));
+    return false;
 }
 
 } // namespace
@@ -46,8 +53,18 @@ int CmdCompile(const QStringList& args)
     if (options.Positional().size() != 1 || !options.Has(QStringLiteral("--out")))
         return cli::Usage(usage);
 
+    // Before anything is read or written: the code written over the rules or the dictionary
+    // would destroy them.
+    const cli::PathArgument out{QStringLiteral("--out"), options.Value(QStringLiteral("--out"))};
+    const cli::PathArgument rules{QStringLiteral("RULES"), options.Positional().first()};
+    const cli::PathArgument dictionary{QStringLiteral("--dictionary"),
+                                       options.Value(QStringLiteral("--dictionary"), TermDictionary::DefaultPath())};
+    for (const cli::PathArgument& input : {rules, dictionary}) {
+        if (const int refused = cli::RefuseSameFile({input, out}); refused != cli::kOk)
+            return refused;
+    }
     QByteArray source;
-    if (!ReadFile(options.Positional().first(), source))
+    if (!ReadFile(options.Positional().first(), QStringLiteral("текста правил"), source))
         return cli::kFailure;
     // The rule editor knows only "\n" as a line end.
     QString text = QString::fromUtf8(source).replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -56,18 +73,18 @@ int CmdCompile(const QStringList& args)
 
     // With a missing dictionary compile goes on with what was read, as the page does:
     // every word is then unknown and the command fails on it.
-    const TermDictionary dictionary = LoadDictionary(options);
+    const TermDictionary terms = LoadDictionary(options);
     QByteArray block = EmptyControlCode();
     QStringList messages;
-    const bool compiled = RuleCompiler(dictionary).Compile(cp1251::Encode(text), block, messages);
+    const bool compiled = RuleCompiler(terms).Compile(cp1251::Encode(text), block, messages);
     for (const QString& line : std::as_const(messages))
         cli::Out(line + QLatin1Char('\n'));
     if (!compiled)
         return cli::kFailure;
 
-    const QString out = options.Value(QStringLiteral("--out"));
-    if (!SaveFileBytes(out, block, nullptr)) {
-        cli::Err(QStringLiteral("error: Не удалось записать файл %1.").arg(out));
+    QString reason;
+    if (!SaveFileBytes(out.path, block, &reason)) {
+        cli::Err(QStringLiteral("error: Не удалось записать файл %1. %2").arg(out.path, reason).trimmed());
         return cli::kFailure;
     }
     return cli::kOk;
@@ -84,7 +101,7 @@ int CmdDecode(const QStringList& args)
 
     QByteArray block;
     const QString path = options.Positional().first();
-    if (!ReadFile(path, block))
+    if (!ReadFile(path, QStringLiteral("блока управляющего кода"), block))
         return cli::kFailure;
     // Anything but a whole block is not a control code (a cut download, a wrong file).
     if (block.size() != kControlCodeSize) {

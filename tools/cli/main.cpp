@@ -3,6 +3,7 @@
 #include "CliEdit.h"
 #include "CliLink.h"
 #include "common/Version.h"
+#include "device/DeviceMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,12 +45,23 @@ QString FailureLine(const QString& command, const QStringList& words)
         what += QLatin1Char(' ') + words.first();
     const std::optional<ReplyStatus> last = cli::LastMeterStatus();
     if (last && last->status != 0)
-        return QStringLiteral("error: %1: прибор отказал, статус %2 (команда 0x%3/0x%4).")
-            .arg(what)
-            .arg(last->status)
-            .arg(last->command, 2, 16, QLatin1Char('0'))
-            .arg(last->subCommand, 2, 16, QLatin1Char('0'));
+        return QStringLiteral("error: %1: %2.").arg(what, msg::MeterRefused(last->status, last->command, last->subCommand));
     return QStringLiteral("error: %1: команда не выполнена.").arg(what);
+}
+
+// Output that did not arrive (standard output, a trace file) fails a command that had
+// succeeded; a failed command keeps its own exit code and messages, which come first. For
+// diff, whose 1 means "different", it is a file error (2).
+int WithOutputFailures(const QString& command, int exitCode)
+{
+    const QStringList failures = cli::OutputFailures();
+    if (failures.isEmpty())
+        return exitCode;
+    for (const QString& line : failures)
+        cli::Err(line);
+    if (command == QLatin1String("diff"))
+        return cli::kUsage;
+    return exitCode == cli::kOk ? cli::kFailure : exitCode;
 }
 
 } // namespace
@@ -87,11 +99,11 @@ int main(int argc, char* argv[])
         QString usage = QString::fromLatin1(kUsageText);
         usage.replace(QStringLiteral("\nLINK = "), QStringLiteral("\n       ladograf-cli --help | --version\nLINK = "));
         cli::Out(QStringLiteral("usage: ") + usage + QLatin1Char('\n'));
-        return 0;
+        return WithOutputFailures(command, cli::kOk);
     }
     if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
         cli::Out(QStringLiteral("ladograf-cli %1\n").arg(QLatin1String(kProgramVersion)));
-        return 0;
+        return WithOutputFailures(command, cli::kOk);
     }
 
     const std::map<QString, std::function<int(const QStringList&)>> commands = {
@@ -114,5 +126,5 @@ int main(int argc, char* argv[])
     // diff answers "different" with 1: that is its result, not a failure.
     if (exitCode == cli::kFailure && cli::ErrLines() == 0 && command != QLatin1String("diff"))
         cli::Err(FailureLine(command, words));
-    return exitCode;
+    return WithOutputFailures(command, exitCode);
 }

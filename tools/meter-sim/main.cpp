@@ -7,12 +7,15 @@
 // It prints one line when it is ready and serves until it is stopped.
 #include "MeterSim.h"
 #include "MeterSimConfig.h"
+#include "common/FilePaths.h"
+#include "common/FilePlatform.h"
 #include "common/Version.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -38,29 +41,39 @@ const char kHelpText[] =
     "Fault kinds: status=N, short=N, silent, hangup, badcheck, delay=MS, echo, garbage=N.\n"
     "--record FILE writes every request received (RX) and every reply sent (TX) as hex, one a line.\n";
 
-// --record: the frames as the meter saw them, one line each, written at once.
+// --record: the frames as the meter saw them, one line each, written at once. The login
+// frames carry the passwords: a new record is its owner's alone.
 class FrameRecorder {
 public:
     bool Open(const QString& path)
     {
         m_file.setFileName(path);
-        return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     void Received(const QByteArray& bytes) { Write("RX ", bytes); }
     void Sent(const QByteArray& bytes) { Write("TX ", bytes); }
+    QString ErrorString() const { return m_file.errorString(); }
+    // A line did not reach the file: the record is incomplete.
+    bool Failed() const { return m_failed; }
 
 private:
     void Write(const char* direction, const QByteArray& bytes)
     {
-        if (m_file.isOpen() && !bytes.isEmpty())
-            m_file.write(direction + bytes.toHex(' ') + '\n');
+        if (!m_file.isOpen() || bytes.isEmpty() || m_failed)
+            return;
+        const QByteArray line = direction + bytes.toHex(' ') + '\n';
+        if (m_file.write(line) != line.size())
+            m_failed = true;
     }
     QFile m_file;
+    bool m_failed = false;
 };
 
 FrameRecorder recorder;
+QString recordPath;
 
-void Fail(const QString& text)
+[[noreturn]] void Fail(const QString& text)
 {
     std::fprintf(stderr, "meter-sim: %s\n", text.toLocal8Bit().constData());
     std::exit(2);
@@ -82,13 +95,56 @@ MeterFault ParseFault(const QString& text)
     return *fault;
 }
 
+// A record that lost a line ends the run once the reply that was due has gone out: a record
+// with gaps would pass for the whole exchange.
+void StopWhenRecordFailed()
+{
+    if (!recorder.Failed())
+        return;
+    std::fprintf(stderr, "meter-sim: cannot write %s: %s\n", qPrintable(recordPath), qPrintable(recorder.ErrorString()));
+    QCoreApplication::exit(1);
+}
+
 void Send(QTcpSocket* socket, const MeterReply& reply)
 {
     // A reply that comes after the peer has gone is never sent.
-    if (!reply.bytes.isEmpty() && socket->state() == QAbstractSocket::ConnectedState && socket->write(reply.bytes) >= 0)
+    if (!reply.bytes.isEmpty() && socket->state() == QAbstractSocket::ConnectedState && socket->write(reply.bytes) >= 0) {
+        socket->flush();
         recorder.Sent(reply.bytes);
+    }
     if (reply.hangup)
         socket->disconnectFromHost();
+    StopWhenRecordFailed();
+}
+
+// --tcp HOST:PORT as an address to listen on: an address as given ("[::1]" for IPv6), or a
+// host name resolved (a loopback name to the IPv4 loopback when it has one). Never a wider
+// address than asked: a host that is empty or cannot be resolved is refused.
+QHostAddress ListenAddress(const QString& tcp, quint16* port)
+{
+    const qsizetype colon = tcp.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const uint number = colon < 0 ? 0 : tcp.mid(colon + 1).toUInt(&ok);
+    if (colon < 0 || !ok || number > 65535 || tcp.mid(colon + 1).startsWith(QLatin1Char('+')))
+        Fail(QStringLiteral("--tcp takes HOST:PORT"));
+    *port = quint16(number);
+    QString host = tcp.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    if (host.isEmpty())
+        Fail(QStringLiteral("--tcp needs a host to listen on (127.0.0.1 for this machine only)"));
+    QHostAddress address;
+    if (address.setAddress(host))
+        return address;
+    const QHostInfo info = QHostInfo::fromName(host);
+    const QList<QHostAddress> found = info.addresses();
+    if (info.error() != QHostInfo::NoError || found.isEmpty())
+        Fail(QStringLiteral("cannot resolve host %1").arg(host));
+    for (const QHostAddress& candidate : found) {
+        if (candidate.protocol() == QAbstractSocket::IPv4Protocol)
+            return candidate;
+    }
+    return found.first();
 }
 
 } // namespace
@@ -132,9 +188,7 @@ int main(int argc, char* argv[])
         } else if (a == QLatin1String("--require-stop")) {
             options.requireStop = true;
         } else if (a == QLatin1String("--record")) {
-            const QString path = NextValue(args, i);
-            if (!recorder.Open(path))
-                Fail(QStringLiteral("cannot write %1").arg(path));
+            recordPath = NextValue(args, i);
         } else if (a == QLatin1String("--fault")) {
             faults.append(ParseFault(NextValue(args, i)));
         } else {
@@ -143,6 +197,18 @@ int main(int argc, char* argv[])
     }
     if (tcp.isEmpty() && ptyPath.isEmpty())
         tcp = QStringLiteral("127.0.0.1:5555");
+    // Before anything is opened: the record or the terminal's link made over the
+    // configuration (or over each other) would destroy it.
+    const QList<std::pair<QString, QString>> paths = {
+        {QStringLiteral("--config"), config}, {QStringLiteral("--record"), recordPath}, {QStringLiteral("--pty"), ptyPath}};
+    for (qsizetype x = 0; x < paths.size(); ++x) {
+        for (qsizetype y = x + 1; y < paths.size(); ++y) {
+            if (SameFile(paths[x].second, paths[y].second))
+                Fail(QStringLiteral("%1 and %2 name the same file %3").arg(paths[x].first, paths[y].first, paths[y].second));
+        }
+    }
+    if (!recordPath.isEmpty() && !recorder.Open(recordPath))
+        Fail(QStringLiteral("cannot write %1: %2").arg(recordPath, recorder.ErrorString()));
 
     MeterSim meter(options);
     for (const MeterFault& f : faults)
@@ -156,9 +222,9 @@ int main(int argc, char* argv[])
     QStringList ready;
     QTcpServer server;
     if (!tcp.isEmpty()) {
-        const QString host = tcp.section(QLatin1Char(':'), 0, -2);
-        const quint16 port = quint16(tcp.section(QLatin1Char(':'), -1).toUInt());
-        if (!server.listen(QHostAddress(host), port))
+        quint16 port = 0;
+        const QHostAddress address = ListenAddress(tcp, &port);
+        if (!server.listen(address, port))
             Fail(QStringLiteral("cannot listen on %1: %2").arg(tcp, server.errorString()));
         QObject::connect(&server, &QTcpServer::newConnection, [&server, &meter] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
@@ -206,6 +272,7 @@ int main(int argc, char* argv[])
                 auto send = [&pty, reply] {
                     pty.WriteAll(reply.bytes.constData(), reply.bytes.size());
                     recorder.Sent(reply.bytes);
+                    StopWhenRecordFailed();
                 };
                 if (reply.delayMs > 0)
                     QTimer::singleShot(reply.delayMs, send);
@@ -220,7 +287,11 @@ int main(int argc, char* argv[])
         Fail(QStringLiteral("--pty needs a POSIX system"));
 #endif
 
-    std::printf("meter-sim ready: %s\n", ready.join(QStringLiteral(", ")).toLocal8Bit().constData());
-    std::fflush(stdout);
+    // Whoever started the meter waits for this line: without it nobody knows where it serves.
+    if (std::printf("meter-sim ready: %s\n", ready.join(QStringLiteral(", ")).toLocal8Bit().constData()) < 0
+        || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "meter-sim: cannot write standard output: %s\n", qPrintable(platform::LastErrorText()));
+        return 1;
+    }
     return app.exec();
 }

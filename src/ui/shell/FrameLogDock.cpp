@@ -187,7 +187,8 @@ bool CFrameLogDock::SaveTo(const QString& path)
 {
     const frametrace::FrameLog& log = m_model.Log();
     QString error;
-    if (SaveFileBytes(path, log.Lines(0, log.Size() - 1).toUtf8(), &error))
+    // The login frames carry the password: a new log is its owner's alone.
+    if (SaveFileBytes(path, log.Lines(0, log.Size() - 1).toUtf8(), &error, SaveAccess::Private))
         return true;
     m_prompt.Error(QStringLiteral("Не удалось сохранить журнал обмена.\n") + error);
     return false;

@@ -169,6 +169,9 @@ private slots:
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(saved.readAll()), all);
+        // It may hold the login's password: readable by its owner alone.
+        QCOMPARE(saved.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         // Cancelled, nothing happens; a folder that is not there is reported.
         dock.SetSaveAsker([] { return QString(); });

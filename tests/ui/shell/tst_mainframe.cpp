@@ -434,6 +434,16 @@ void MainFrameTest::brokenFileLeavesTheDocumentAsItWas()
     QCOMPARE(w.Doc().PathName(), QFileInfo(good).absoluteFilePath());
     QCOMPARE(w.Edit("serialAddress")->text(), QStringLiteral("77"));
     QCOMPARE(w.frame->windowTitle(), QStringLiteral("good.cfg - Ладограф"));
+
+    // A device without an end is refused at once, not read until the memory runs out.
+    if (QFile::exists(QStringLiteral("/dev/zero"))) {
+        w.prompt.clear();
+        w.frame->SetOpenFileAsker([] { return QStringLiteral("/dev/zero"); });
+        w.frame->OnFileOpen();
+        QCOMPARE(w.prompt.texts(), QStringList{QStringLiteral("Файл слишком велик для конфигурации (больше 1048576 байт).")});
+        QVERIFY(w.Doc().Model() == before);
+        QCOMPARE(w.Doc().PathName(), QFileInfo(good).absoluteFilePath());
+    }
 }
 
 void MainFrameTest::failedSaveKeepsTheOldFileAndTheFlag()
