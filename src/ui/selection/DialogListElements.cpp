@@ -1,5 +1,6 @@
 #include "DialogListElements.h"
 
+#include "common/CellFont.h"
 #include "ui/widgets/HelpWindow.h"
 
 #include <QHBoxLayout>
@@ -16,10 +17,7 @@ constexpr int kHelpTopic = 4;
 
 QFont TreeFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    return CellHeightFont(QStringLiteral("Arial"), 16);
 }
 
 // The root's group symbol: a small folder-like box.

@@ -5,6 +5,7 @@
 #include "Splash.h"
 #include "document/ConfigDoc.h"
 #include "ui/connection/ConnectionPage.h"
+#include "ui/widgets/AccessibleControls.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
@@ -46,6 +47,7 @@ CConfigApp::CConfigApp(int& argc, char** argv)
     // The icon of the installed theme (hicolor); none when the program runs from the build tree.
     setWindowIcon(QIcon::fromTheme(QStringLiteral("ladograf")));
     InstallToolkitTranslations(*this);
+    InstallAccessibleControls();
 }
 
 CConfigApp::~CConfigApp() = default;

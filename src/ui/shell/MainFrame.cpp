@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "ConfigView.h"
 #include "FrameLogDock.h"
+#include "common/CellFont.h"
 #include "common/UserPrompt.h"
 #include "device/EthernetPort.h"
 #include "device/SerialPort.h"
@@ -75,10 +76,7 @@ CMainFrame::CMainFrame(const Options& options)
     m_serial = std::make_unique<CSerialPort>(*m_prompt);
     m_ethernet = std::make_unique<CEthernetPort>();
 
-    m_uiFont = QFont(QStringLiteral("Arial"));
-    m_uiFont.setPixelSize(16);
-    m_uiFont.setWeight(QFont::Normal);
-    m_uiFont.setStyleHint(QFont::SansSerif);
+    m_uiFont = CellHeightFont(QStringLiteral("Arial"), 16);
 
     m_document = new CConfigDoc(*m_prompt, this);
     m_view = new CConfigView(*m_document, *m_prompt, this);

@@ -1,5 +1,6 @@
 #include "TerminalPage.h"
 
+#include "common/CellFont.h"
 #include "common/Cp1251.h"
 #include "common/SaveFile.h"
 #include "common/UserPrompt.h"
@@ -44,10 +45,7 @@ constexpr int kModemPollMs = 20;
 
 QFont BoxFont()
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(16);
-    return font;
+    return CellHeightFont(QStringLiteral("Courier New"), 16);
 }
 
 QToolButton* IconButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& does)
