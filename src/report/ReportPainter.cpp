@@ -5,6 +5,7 @@
 #include "setpoints/TransformerRatios.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -84,6 +85,8 @@ QByteArray ReportPdf(const ConfigModel& model, const QString& filePath, const QS
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
         writer.setCreator(QStringLiteral("Ладограф"));
+        if (!filePath.isEmpty())
+            writer.setTitle(ReportJobName(QFileInfo(filePath).fileName()));
         if (!PaintReport(writer, model, filePath, printTime))
             return QByteArray();
     }

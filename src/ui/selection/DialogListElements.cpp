@@ -47,6 +47,7 @@ CDialogListElements::CDialogListElements(int free, DialogRunner runner, QWidget*
 {
     setObjectName(QStringLiteral("CDialogListElements"));
     setWindowTitle(QStringLiteral("Добавление нового параметра"));
+    CHelpWindow::SetTopic(this, QStringLiteral("topic4"));
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("parameterTree"));
     m_tree->setAccessibleName(QStringLiteral("Текущие значения"));

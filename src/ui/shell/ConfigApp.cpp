@@ -6,6 +6,7 @@
 #include "document/ConfigDoc.h"
 #include "ui/connection/ConnectionPage.h"
 #include "ui/widgets/AccessibleControls.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
@@ -48,6 +49,7 @@ CConfigApp::CConfigApp(int& argc, char** argv)
     setWindowIcon(QIcon::fromTheme(QStringLiteral("ladograf")));
     InstallToolkitTranslations(*this);
     InstallAccessibleControls();
+    CHelpWindow::InstallF1(*this);
 }
 
 CConfigApp::~CConfigApp() = default;

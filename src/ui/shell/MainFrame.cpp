@@ -508,6 +508,7 @@ QPrinter& CMainFrame::Printer()
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setResolution(600);
     }
+    m_printer->setDocName(ReportJobName(m_document->Title()));
     return *m_printer;
 }
 

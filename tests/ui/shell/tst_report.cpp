@@ -277,6 +277,13 @@ private slots:
         QVERIFY(frame.Printer().width() > 3600);
         QCOMPARE(g_warnings, QStringList());
         QVERIFY(!frame.PrintTime().isEmpty());
+
+        // The queue (or a PDF printer's file name) shows the document.
+        QCOMPARE(frame.Printer().docName(), QStringLiteral("Ладограф — Untitled"));
+        const QString path = dir.filePath(QStringLiteral("meter.cfg"));
+        QVERIFY(frame.Document().OnSaveDocument(path));
+        QVERIFY(frame.Document().OnOpenDocument(path));
+        QCOMPARE(frame.Printer().docName(), QStringLiteral("Ладограф — meter.cfg"));
     }
 };
 
