@@ -86,6 +86,11 @@ void VoltagePage(const ConfigModel& model, int width, const QStringList& ratioEn
 
 } // namespace
 
+QString ReportJobName(const QString& documentTitle)
+{
+    return QStringLiteral("Ладограф — ") + documentTitle;
+}
+
 QString ReportPrintTime(const QDateTime& time)
 {
     return time.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"));

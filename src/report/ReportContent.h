@@ -32,6 +32,10 @@ struct ReportPage {
     std::vector<ReportRect> rules;  // horizontal rules, drawn as thin rectangles
 };
 
+// The print job's name, so a printer queue or a PDF printer shows the document:
+// "Ладограф — meter.cfg" (the document's title: its file name, or "Untitled").
+QString ReportJobName(const QString& documentTitle);
+
 // The print time as the footer shows it: "14:05:09 31/12/2012".
 QString ReportPrintTime(const QDateTime& time);
 

@@ -1,9 +1,11 @@
 #include "ReportPainter.h"
 
 #include "ReportContent.h"
+#include "common/CellFont.h"
 #include "setpoints/TransformerRatios.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -21,14 +23,14 @@ QRect ToRect(const ReportRect& r)
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-// The device's own font family, sized in device units so that the widest label of the
-// title page ends before its value column (1100) and a line fits its 110-unit row, at any
-// resolution the device has.
+// The device's own font family, its lines no higher than the title page's 110-unit rows and
+// small enough that the widest label of that page ends before its value column (1100), at
+// any resolution the device has.
 QFont ReportFont(QPaintDevice& device)
 {
     QFont font;
-    for (int pixels = 90; pixels > 20; pixels -= 2) {
-        font.setPixelSize(pixels);
+    for (int line = 110; line > 20; line -= 2) {
+        font = CellHeightFont(QFont(), line, &device);
         if (QFontMetrics(font, &device).horizontalAdvance(QStringLiteral("Заводской номер измерителя:")) < 980)
             break;
     }
@@ -83,6 +85,8 @@ QByteArray ReportPdf(const ConfigModel& model, const QString& filePath, const QS
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
         writer.setCreator(QStringLiteral("Ладограф"));
+        if (!filePath.isEmpty())
+            writer.setTitle(ReportJobName(QFileInfo(filePath).fileName()));
         if (!PaintReport(writer, model, filePath, printTime))
             return QByteArray();
     }

@@ -135,6 +135,13 @@ CFirstView::CFirstView(QWidget* parent)
         if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
             label->setBuddy(control);
     }
+    // A reader names an edit by the label it is labelled by: the labels that stand in both
+    // groups carry the group's name too.
+    for (auto [form, field] : {std::pair<QFormLayout*, QWidget*>{serialForm, m_serialAddress},
+                               {ethernetForm, m_ethernetAddress}, {ethernetForm, m_tcpPort}}) {
+        if (QWidget* label = form->labelForField(field))
+            label->setAccessibleName(field->accessibleName());
+    }
 
     auto* test = new QPushButton(QStringLiteral("Проверка связи"), this);
     test->setObjectName(QStringLiteral("testConnection"));

@@ -1,6 +1,7 @@
 #include "PulsePage.h"
 
 #include "RuleHighlighter.h"
+#include "common/CellFont.h"
 #include "common/Cp1251.h"
 #include "common/UserPrompt.h"
 #include "device/ProcessCommand.h"
@@ -33,10 +34,7 @@ constexpr int kDictionaryMargin = 338;
 
 QFont RuleFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setWeight(QFont::Normal);
-    return font;
+    return CellHeightFont(QStringLiteral("Arial"), 16);
 }
 
 QString TermNotFound(const QString& text)

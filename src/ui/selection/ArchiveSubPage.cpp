@@ -1,5 +1,6 @@
 #include "ArchiveSubPage.h"
 
+#include "common/CellFont.h"
 #include "model/ModelChanged.h"
 #include "ui/widgets/Grid.h"
 
@@ -35,15 +36,12 @@ GridLabel LabelTypeOfQuantities(ArchiveKind kind)
     return GridLabel::None;
 }
 
-// The grids' label font: MS Sans Serif at the height the sub-page gives. A bitmap font never
-// came smaller than its 8-point face, so the smaller height shows at that size.
+// The grids' label font: MS Sans Serif with lines of the height the sub-page gives. That
+// bitmap font never came smaller than its 8-point face, whose lines are 13 pixels high, so a
+// smaller height shows at that size.
 QFont GridFont(int height)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(std::max(height, 11));
-    return font;
+    return CellHeightFont(QStringLiteral("MS Sans Serif"), std::max(height, 13));
 }
 
 QTableWidgetItem* Cell(CGrid* grid, int row, int column)

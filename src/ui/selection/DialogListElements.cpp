@@ -1,5 +1,6 @@
 #include "DialogListElements.h"
 
+#include "common/CellFont.h"
 #include "ui/widgets/HelpWindow.h"
 
 #include <QHBoxLayout>
@@ -16,10 +17,7 @@ constexpr int kHelpTopic = 4;
 
 QFont TreeFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    return CellHeightFont(QStringLiteral("Arial"), 16);
 }
 
 // The root's group symbol: a small folder-like box.
@@ -49,6 +47,7 @@ CDialogListElements::CDialogListElements(int free, DialogRunner runner, QWidget*
 {
     setObjectName(QStringLiteral("CDialogListElements"));
     setWindowTitle(QStringLiteral("Добавление нового параметра"));
+    CHelpWindow::SetTopic(this, QStringLiteral("topic4"));
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("parameterTree"));
     m_tree->setAccessibleName(QStringLiteral("Текущие значения"));

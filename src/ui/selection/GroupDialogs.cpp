@@ -2,6 +2,7 @@
 
 #include "common/UserPrompt.h"
 #include "selection/GroupList.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,7 @@ COverGroup::COverGroup(int free, int requested, QWidget* parent)
 {
     setObjectName(QStringLiteral("COverGroup"));
     setWindowTitle(QStringLiteral("Сообщение"));
+    CHelpWindow::SetTopic(this, QStringLiteral("topic4"));
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
@@ -91,6 +93,7 @@ CNewNameGroup::CNewNameGroup(const QString& name, UserPrompt& prompt, QWidget* p
 {
     setObjectName(QStringLiteral("CNewNameGroup"));
     setWindowTitle(QStringLiteral("Переименование группы"));
+    CHelpWindow::SetTopic(this, QStringLiteral("rename-group"));
     auto* label = new QLabel(QStringLiteral("Введите новое имя группы (не более 13 символов)."), this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("name"));

@@ -1,5 +1,6 @@
 #include "LimitsPage.h"
 
+#include "common/CellFont.h"
 #include "common/CFormat.h"
 #include "model/ModelChanged.h"
 
@@ -79,11 +80,7 @@ private:
 
 QFont TreeFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(16);
-    font.setWeight(QFont::Normal);
-    return font;
+    return CellHeightFont(QStringLiteral("Arial"), 16);
 }
 
 QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent)

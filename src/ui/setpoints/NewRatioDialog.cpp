@@ -1,5 +1,7 @@
 #include "NewRatioDialog.h"
 
+#include "ui/widgets/HelpWindow.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@ CNewKoef::CNewKoef(QWidget* parent)
 {
     setObjectName(QStringLiteral("CNewKoef"));
     setWindowTitle(QStringLiteral("Ладограф"));
+    CHelpWindow::SetTopic(this, QStringLiteral("new-ratio"));
     auto* label = new QLabel(QStringLiteral("Введите новый коэффициент трансформации"), this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("newRatio"));

@@ -1,5 +1,6 @@
 #include "SubPageControls.h"
 
+#include "common/CellFont.h"
 #include "common/Cp1251.h"
 #include "ui/widgets/MarkupLabel.h"
 
@@ -11,7 +12,9 @@
 
 namespace {
 // CMarkupLabel draws its text this far below its top, to leave room for superscripts.
-constexpr int kMarkupLabelTopMargin = 5;constexpr int kPaintedLabelPixelSize = 11;
+constexpr int kMarkupLabelTopMargin = 5;
+// The forms' font, MS Sans Serif 8: an 8-point face at 96 dpi, 13 pixels from ascent to descent.
+constexpr int kDialogFontCellHeight = 13;
 constexpr int kRadioLeft = 12;
 constexpr int kRadioTop = 20;
 constexpr int kRadioStep = 22;
@@ -20,8 +23,8 @@ constexpr int kRadioStep = 22;
 QFont PaintedLabelFont(const QFont& base)
 {
     QFont font = base;
-    font.setPixelSize(kPaintedLabelPixelSize);
-    return font;
+    font.setFamilies(LayoutFontFamilies(QStringLiteral("MS Sans Serif")));
+    return CellHeightFont(font, kDialogFontCellHeight);
 }
 
 CMarkupLabel* PlacePaintedLabel(QWidget* parent, QStringView markup, int x, int y)

@@ -14,8 +14,8 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 
-// The font painted labels are drawn in: they advance by fixed amounts of 7 to 9 pixels a
-// character, and a font of this size keeps neighbouring characters apart.
+// The font painted labels are drawn in: the forms' own font (lines 13 pixels high), whose
+// characters stay apart at the labels' fixed advances of 7 to 9 pixels.
 QFont PaintedLabelFont(const QFont& base);
 
 // A painted label whose first character cell is at (x, y) of parent.

@@ -5,6 +5,8 @@
 #include "Splash.h"
 #include "document/ConfigDoc.h"
 #include "ui/connection/ConnectionPage.h"
+#include "ui/widgets/AccessibleControls.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
@@ -46,6 +48,8 @@ CConfigApp::CConfigApp(int& argc, char** argv)
     // The icon of the installed theme (hicolor); none when the program runs from the build tree.
     setWindowIcon(QIcon::fromTheme(QStringLiteral("ladograf")));
     InstallToolkitTranslations(*this);
+    InstallAccessibleControls();
+    CHelpWindow::InstallF1(*this);
 }
 
 CConfigApp::~CConfigApp() = default;

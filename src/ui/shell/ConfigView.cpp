@@ -9,9 +9,11 @@
 #include "ui/connection/ConnectionPage.h"
 #include "ui/setpoints/SetpointsPage.h"
 #include "ui/terminal/TerminalPage.h"
+#include "ui/widgets/HelpWindow.h"
 #include "ui/widgets/PasswordDialogs.h"
 #include "ui/widgets/ProgressBar.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -71,8 +73,17 @@ void CConfigView::SetStatusPanes(QLabel* messagePane, QLabel* connectionPane)
 
 void CConfigView::FirstInitialUpdate()
 {
-    for (const PageDescriptor& page : PageTable())
+    // F1 on a page opens the help at its topic; the page help commands name topics 1 and 2.
+    static const QHash<PageId, QString> kHelpTopics = {
+        {PageId::Connection, QStringLiteral("topic3")}, {PageId::Setpoints, QStringLiteral("setpoints")},
+        {PageId::Groups, QStringLiteral("topic1")},     {PageId::Archive, QStringLiteral("archive")},
+        {PageId::Limits, QStringLiteral("limits")},     {PageId::Pulse, QStringLiteral("topic2")},
+        {PageId::Terminal, QStringLiteral("terminal")},
+    };
+    for (const PageDescriptor& page : PageTable()) {
         m_tabs->addTab(Page(page.id), page.Caption());
+        CHelpWindow::SetTopic(Page(page.id), kHelpTopics.value(page.id));
+    }
     m_tabs->setCurrentIndex(PageIndex(PageId::Connection));
     connect(m_tabs, &QTabWidget::currentChanged, this, &CConfigView::OnTabSelected);
 

@@ -2,6 +2,7 @@
 
 #include "common/SaveFile.h"
 #include "common/UserPrompt.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -115,6 +116,7 @@ CFrameLogDock::CFrameLogDock(UserPrompt& prompt, QWidget* parent, int capacity)
     , m_model(capacity)
 {
     setObjectName(QStringLiteral("frameLogDock"));
+    CHelpWindow::SetTopic(this, QStringLiteral("frame-log"));
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -5,6 +5,7 @@
 #include "FrameLogDock.h"
 #include "RecentFiles.h"
 #include "ReportPrinting.h"
+#include "common/CellFont.h"
 #include "common/UserPrompt.h"
 #include "document/ConfigDoc.h"
 #include "ui/widgets/GuiPrompt.h"
@@ -87,10 +88,7 @@ CMainFrame::CMainFrame(const Options& options)
         m_ownPrompt = std::make_unique<GuiPrompt>(this);
         m_prompt = m_ownPrompt.get();
     }
-    m_uiFont = QFont(QStringLiteral("Arial"));
-    m_uiFont.setPixelSize(16);
-    m_uiFont.setWeight(QFont::Normal);
-    m_uiFont.setStyleHint(QFont::SansSerif);
+    m_uiFont = CellHeightFont(QStringLiteral("Arial"), 16);
 
     m_document = new CConfigDoc(*m_prompt, this);
     m_view = new CConfigView(*m_document, *m_prompt, this);

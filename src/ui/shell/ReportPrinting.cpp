@@ -28,6 +28,7 @@ QPrinter& CReportPrinting::Printer()
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setResolution(600);
     }
+    m_printer->setDocName(ReportJobName(m_document.Title()));
     return *m_printer;
 }
 

@@ -1,5 +1,6 @@
 #include "TerminalConsole.h"
 
+#include "common/CellFont.h"
 #include "common/Cp1251.h"
 #include "ui/widgets/ToolbarIcons.h"
 
@@ -23,10 +24,7 @@ constexpr int kConsoleWidth = 605;
 
 QFont BoxFont()
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(16);
-    return font;
+    return CellHeightFont(QStringLiteral("Courier New"), 16);
 }
 
 qint64 SteadyMs()

@@ -1,5 +1,6 @@
 #include "PasswordDialogs.h"
 
+#include "HelpWindow.h"
 #include "common/Cp1251.h"
 #include "common/UserPrompt.h"
 #include "device/DeviceMessages.h"
@@ -53,6 +54,7 @@ CDialogTestConect::CDialogTestConect(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral(" Аутентификация"));
+    CHelpWindow::SetTopic(this, QStringLiteral("passwords"));
     m_level = LevelList(this);
     m_password = PasswordEdit(this, QStringLiteral("password"));
     auto* form = new QFormLayout;
@@ -79,6 +81,7 @@ CDialogChangPasswd::CDialogChangPasswd(UserPrompt& prompt, QWidget* parent)
     , m_prompt(prompt)
 {
     setWindowTitle(QStringLiteral("Смена пароля"));
+    CHelpWindow::SetTopic(this, QStringLiteral("passwords"));
     m_level = LevelList(this);
     m_old = PasswordEdit(this, QStringLiteral("oldPassword"));
     m_new = PasswordEdit(this, QStringLiteral("newPassword"));

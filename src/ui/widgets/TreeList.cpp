@@ -1,5 +1,6 @@
 #include "TreeList.h"
 
+#include "common/CellFont.h"
 #include "common/Cp1251.h"
 
 namespace {
@@ -8,11 +9,7 @@ constexpr int kDataRole = Qt::UserRole;
 
 QFont ListFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    return CellHeightFont(QStringLiteral("Arial"), 16);
 }
 } // namespace
 

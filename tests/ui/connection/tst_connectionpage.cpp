@@ -10,6 +10,7 @@
 #include "document/AppSettings.h"
 #include "model/ConfigModel.h"
 #include "ui/connection/ConnectionPage.h"
+#include "ui/widgets/AccessibleControls.h"
 #include "ui/widgets/PasswordDialogs.h"
 
 #include <QAccessible>
@@ -69,6 +70,7 @@ private slots:
     void tooltips();
     void accessibleNames_data();
     void accessibleNames();
+    void readerHearsValuesAndGroupedLabels();
     void invalidAddressSendsNothing_data();
     void invalidAddressSendsNothing();
     void identificationFillsPageAndModel();
@@ -421,6 +423,51 @@ void ConnectionPageTest::authenticationDialog()
     password->setText(QStringLiteral("2222"));
     QCOMPARE(dialog.Level(), 2);
     QCOMPARE(dialog.Password(), QByteArray("2222"));
+}
+
+// A reader asks a list for its text and splits an edit's line by its attribute runs; the
+// label it is labelled by names the control. The controls the program installs answer all
+// three as shown.
+void ConnectionPageTest::readerHearsValuesAndGroupedLabels()
+{
+    InstallAccessibleControls();
+    Bench b;
+    b.page.show();
+    auto* baud = b.Child<QComboBox>("baudList");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(baud);
+    QVERIFY(list && list->textInterface());
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Скорость обмена:"));
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("115200"));
+    QCOMPARE(list->textInterface()->text(0, list->textInterface()->characterCount()), QStringLiteral("115200"));
+    baud->setCurrentText(QStringLiteral("9600"));
+    QCOMPARE(list->textInterface()->text(0, list->textInterface()->characterCount()), QStringLiteral("9600"));
+
+    QLineEdit* timeout = b.Edit("timeout");
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(timeout);
+    QVERIFY(edit && edit->textInterface() && edit->editableTextInterface());
+    QCOMPARE(edit->text(QAccessible::Value), QStringLiteral("10"));
+    for (int offset : {0, 1}) {
+        int start = -1;
+        int end = -1;
+        edit->textInterface()->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 2);
+    }
+    timeout->selectAll();
+    int start = -1;
+    int end = -1;
+    edit->textInterface()->selection(0, &start, &end);
+    QCOMPARE(edit->textInterface()->text(start, end), QStringLiteral("10"));
+    edit->editableTextInterface()->replaceText(0, 2, QStringLiteral("25"));
+    QCOMPARE(timeout->text(), QStringLiteral("25"));
+
+    for (const char* name : {"serialAddress", "ethernetAddress", "tcpPort"}) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(b.Edit(name));
+        const auto labels = field->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), field->text(QAccessible::Name));
+    }
 }
 
 QTEST_MAIN(ConnectionPageTest)

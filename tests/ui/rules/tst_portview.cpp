@@ -75,7 +75,8 @@ private slots:
         QCOMPARE(list->item(22, 0)->text(), QStringLiteral("A"));
         QCOMPARE(list->item(22, 1)->text(), QStringLiteral("Величина A"));
         QCOMPARE(page->Editor()->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(page->Editor()->font().pixelSize(), 16);
+        // "Arial, height 16": lines 16 pixels high.
+        QCOMPARE(QFontMetrics(page->Editor()->font()).height(), 16);
         QVERIFY(prompt.shown().isEmpty());
     }
 

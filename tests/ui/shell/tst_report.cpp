@@ -315,6 +315,13 @@ private slots:
         QVERIFY(frame.Printing().Printer().width() > 3600);
         QCOMPARE(g_warnings, QStringList());
         QVERIFY(!frame.Printing().PrintTime().isEmpty());
+
+        // The queue (or a PDF printer's file name) shows the document.
+        QCOMPARE(frame.Printing().Printer().docName(), QStringLiteral("Ладограф — Untitled"));
+        const QString path = dir.filePath(QStringLiteral("meter.cfg"));
+        QVERIFY(frame.Document().OnSaveDocument(path));
+        QVERIFY(frame.Document().OnOpenDocument(path));
+        QCOMPARE(frame.Printing().Printer().docName(), QStringLiteral("Ладограф — meter.cfg"));
     }
 };
 

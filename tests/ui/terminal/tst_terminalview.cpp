@@ -62,7 +62,8 @@ private slots:
         QVERIFY(!Button("timeStamps")->isChecked());
         QVERIFY(!m_page->IsPortOpen());  // until the page shows
         QCOMPARE(m_page->Console().Output()->font().family(), QStringLiteral("Courier New"));
-        QCOMPARE(m_page->Console().Output()->font().pixelSize(), 16);
+        // "Courier New, height 16": lines 16 pixels high.
+        QCOMPARE(QFontMetrics(m_page->Console().Output()->font()).height(), 16);
     }
 
     void receivesInHexAndText()

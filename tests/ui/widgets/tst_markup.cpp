@@ -144,7 +144,7 @@ void MarkupTest::treeListRows()
 {
     CTreeList list;
     list.Initialise();
-    QCOMPARE(list.font().pixelSize(), 16);
+    QCOMPARE(QFontMetrics(list.font()).height(), 16);
     QCOMPARE(list.m_marker, (unsigned char)37);
     QTreeWidgetItem* group = list.InsertGroupRow(0, "3", cp1251::Encode(u"Гармоники"));
     QCOMPARE(group->text(0), QStringLiteral("3"));
