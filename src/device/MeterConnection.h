@@ -51,9 +51,10 @@ public:
 
     CSerialPort& SerialLink() { return *m_serial; }
     CEthernetPort& EthernetLink() { return *m_ethernet; }
-    // Tests: the link the commands of one kind use from now on (an in-memory meter, a
-    // recorder around the real link); null gives the connection's own link back. The
-    // Ethernet settings still go to the connection's own Ethernet link.
+    // The link the commands of one kind use from now on (in tests an in-memory meter or a
+    // recorder, in a fleet run a wrapper that stops between exchanges, both around or instead
+    // of the connection's own link); null gives the connection's own link back. The Ethernet
+    // settings still go to the connection's own Ethernet link.
     void SubstituteLink(LinkKind kind, CSerial* link);
 
 private:

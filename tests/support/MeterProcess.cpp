@@ -21,9 +21,9 @@ bool MeterProcess::Start(const QStringList& arguments)
             return false;
     }
     m_ready = QString::fromUtf8(m_process.readLine()).trimmed();
-    const auto match = QRegularExpression(QStringLiteral("tcp [0-9.]+:(\\d+)")).match(m_ready);
-    if (match.hasMatch())
-        m_port = quint16(match.captured(1).toUInt());
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("tcp [0-9.]+:(\\d+)")).globalMatch(m_ready);
+    while (it.hasNext())
+        m_ports << quint16(it.next().captured(1).toUInt());
     return m_ready.startsWith(QLatin1String("meter-sim ready"));
 }
 

@@ -9,12 +9,14 @@ public:
     ~MeterProcess();
     // Starts meter-sim with the arguments (add "--tcp 127.0.0.1:0" to get a free port).
     bool Start(const QStringList& arguments);
-    quint16 TcpPort() const { return m_port; }
+    quint16 TcpPort() const { return m_ports.value(0); }
+    // Every meter's port, in order (meter-sim --meters N).
+    const QList<quint16>& TcpPorts() const { return m_ports; }
     QString ReadyLine() const { return m_ready; }
 
 private:
     QProcess m_process;
-    quint16 m_port = 0;
+    QList<quint16> m_ports;
     QString m_ready;
 };
 

@@ -69,3 +69,4 @@ int CmdWrite(const QStringList& args);
 int CmdCompile(const QStringList& args);
 int CmdDecode(const QStringList& args);
 int CmdReport(const QStringList& args);
+int CmdFleet(const QStringList& args);

@@ -31,6 +31,7 @@ const char kUsageText[] =
     "       ladograf-cli compile RULES --out CODE [--dictionary DB]\n"
     "       ladograf-cli decode CODE [--dictionary DB]\n"
     "       ladograf-cli report FILE --pdf OUT\n"
+    "       ladograf-cli fleet (read | write | check) --meters LIST --dir DIR [--jobs N] [--json FILE]\n"
     "LINK = (--tcp HOST:PORT [--timeout SECONDS] | --serial PORT [--baud N])\n"
     "       --address N [--level 1|2] [--password P] [--yes] [--trace FILE]\n"
     "PAGE = setpoints | groups | archive | limits | pulse";
@@ -118,13 +119,16 @@ int main(int argc, char* argv[])
         {QStringLiteral("compile"), CmdCompile},
         {QStringLiteral("decode"), CmdDecode},
         {QStringLiteral("report"), CmdReport},
+        {QStringLiteral("fleet"), CmdFleet},
     };
     const auto it = commands.find(command);
     if (it == commands.end())
         return cli::Usage(QString::fromLatin1(kUsageText));
     const int exitCode = it->second(words);
-    // diff answers "different" with 1: that is its result, not a failure.
-    if (exitCode == cli::kFailure && cli::ErrLines() == 0 && command != QLatin1String("diff"))
+    // diff answers "different" with 1: that is its result, not a failure; fleet has said on
+    // stdout which meters failed and why.
+    if (exitCode == cli::kFailure && cli::ErrLines() == 0 && command != QLatin1String("diff")
+        && command != QLatin1String("fleet"))
         cli::Err(FailureLine(command, words));
     return WithOutputFailures(command, exitCode);
 }

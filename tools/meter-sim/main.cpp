@@ -2,9 +2,11 @@
 //   meter-sim [--tcp HOST:PORT] [--pty PATH] [--config FILE.cfg] [--serial N]
 //             [--firmware A.B.C/D.E.F] [--password1 P] [--password2 P] [--address N]
 //             [--require-stop] [--fault KIND[=VALUE][@COMMAND[/SUB]][*COUNT]]...
-//             [--record FILE]
+//             [--record FILE] [--meters N]
 //   meter-sim --help | --version
-// It prints one line when it is ready and serves until it is stopped.
+// It prints one line when it is ready and serves until it is stopped. With --meters N it is
+// N meters at once, each with its own blocks, serial number and TCP port, all of them on the
+// pseudo-terminal at their own device addresses.
 #include "MeterSim.h"
 #include "MeterSimConfig.h"
 #include "common/FilePaths.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,6 +30,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,11 +38,14 @@ const char kHelpText[] =
     "usage: meter-sim [--tcp HOST:PORT] [--pty PATH] [--config FILE.cfg] [--serial N]\n"
     "                 [--firmware A.B.C/D.E.F] [--password1 P] [--password2 P] [--address N]\n"
     "                 [--require-stop] [--fault KIND[=VALUE][@COMMAND[/SUB]][*COUNT]]...\n"
-    "                 [--record FILE]\n"
+    "                 [--record FILE] [--meters N]\n"
     "       meter-sim --help | --version\n"
     "A virtual meter: serves TCP (default 127.0.0.1:5555) and/or a pseudo-terminal linked at PATH,\n"
     "prints one line \"meter-sim ready: ...\" and serves until stopped.\n"
     "Fault kinds: status=N, short=N, silent, hangup, badcheck, delay=MS, echo, garbage=N.\n"
+    "--meters N serves N meters, each with its own blocks: serial numbers from --serial on, TCP ports\n"
+    "PORT, PORT+1, ... (port 0: free ports), device addresses from --address on (on a pseudo-terminal\n"
+    "without --address: 1, 2, ...); --fault I:KIND... gives a fault to meter I (from 1) alone.\n"
     "--record FILE writes every request received (RX) and every reply sent (TX) as hex, one a line.\n";
 
 // --record: the frames as the meter saw them, one line each, written at once. The login
@@ -147,6 +154,59 @@ QHostAddress ListenAddress(const QString& tcp, quint16* port)
     return found.first();
 }
 
+// The most meters one run serves: far beyond any bus, still a bounded number of ports.
+constexpr int kMaxMeters = 1000;
+
+// A whole number within [low, high], or the run ends with a usage error naming the option.
+int BoundedNumber(const QString& option, const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high || text.startsWith(QLatin1Char('+')))
+        Fail(QStringLiteral("%1 takes a number from %2 to %3").arg(option).arg(low).arg(high));
+    return value;
+}
+
+// A fault, and the meter it is for (0: every meter): "I:KIND..." is for meter I alone.
+struct MeterFaultFor {
+    int meter = 0;
+    MeterFault fault;
+};
+
+MeterFaultFor ParseFaultFor(const QString& text)
+{
+    static const QRegularExpression prefix(QStringLiteral("^([0-9]{1,4}):"));
+    const QRegularExpressionMatch match = prefix.match(text);
+    if (!match.hasMatch())
+        return {0, ParseFault(text)};
+    const int meter = match.captured(1).toInt();
+    if (meter < 1)
+        Fail(QStringLiteral("--fault I:KIND... counts the meters from 1"));
+    return {meter, ParseFault(text.mid(match.capturedLength(0)))};
+}
+
+// One meter's TCP service: every connection talks to that meter alone.
+void Serve(QTcpServer& server, MeterSim& meter)
+{
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &meter] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            auto assembler = std::make_shared<FrameAssembler>();
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, assembler, &meter] {
+                assembler->Append(socket->readAll());
+                while (const auto request = assembler->Next()) {
+                    recorder.Received(*request);
+                    const MeterReply reply = meter.Handle(*request);
+                    if (reply.delayMs > 0)
+                        QTimer::singleShot(reply.delayMs, socket, [socket, reply] { Send(socket, reply); });
+                    else
+                        Send(socket, reply);
+                }
+            });
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -156,7 +216,9 @@ int main(int argc, char* argv[])
 
     MeterSim::Options options;
     QString tcp, ptyPath, config;
-    QList<MeterFault> faults;
+    QList<MeterFaultFor> faults;
+    int meterCount = 1;
+    bool addressGiven = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--tcp")) {
@@ -185,12 +247,15 @@ int main(int argc, char* argv[])
             options.password2 = NextValue(args, i).toLatin1();
         } else if (a == QLatin1String("--address")) {
             options.address = std::uint16_t(NextValue(args, i).toUInt());
+            addressGiven = options.address != 0;
         } else if (a == QLatin1String("--require-stop")) {
             options.requireStop = true;
         } else if (a == QLatin1String("--record")) {
             recordPath = NextValue(args, i);
         } else if (a == QLatin1String("--fault")) {
-            faults.append(ParseFault(NextValue(args, i)));
+            faults.append(ParseFaultFor(NextValue(args, i)));
+        } else if (a == QLatin1String("--meters")) {
+            meterCount = BoundedNumber(a, NextValue(args, i), 1, kMaxMeters);
         } else {
             Fail(QStringLiteral("unknown option %1").arg(a));
         }
@@ -207,43 +272,55 @@ int main(int argc, char* argv[])
                 Fail(QStringLiteral("%1 and %2 name the same file %3").arg(paths[x].first, paths[y].first, paths[y].second));
         }
     }
+    // Each meter of a fleet is told apart by its serial number, and on a shared line by its
+    // address: neither may run past its 16 bits.
+    if (options.serial + meterCount - 1 > 65535)
+        Fail(QStringLiteral("--serial N with --meters %1 needs N up to %2").arg(meterCount).arg(65536 - meterCount));
+    const bool ownAddresses = addressGiven || (meterCount > 1 && !ptyPath.isEmpty());
+    const int firstAddress = addressGiven ? options.address : 1;
+    if (ownAddresses && firstAddress + meterCount - 1 > 65535)
+        Fail(QStringLiteral("--address N with --meters %1 needs N up to %2").arg(meterCount).arg(65536 - meterCount));
+    for (const MeterFaultFor& f : std::as_const(faults)) {
+        if (f.meter > meterCount)
+            Fail(QStringLiteral("--fault %1:... names a meter beyond --meters %2").arg(f.meter).arg(meterCount));
+    }
     if (!recordPath.isEmpty() && !recorder.Open(recordPath))
         Fail(QStringLiteral("cannot write %1: %2").arg(recordPath, recorder.ErrorString()));
 
-    MeterSim meter(options);
-    for (const MeterFault& f : faults)
-        meter.InjectFault(f);
-    if (!config.isEmpty()) {
-        QString error;
-        if (!LoadMeterConfig(meter, config, &error))
-            Fail(error);
+    std::vector<std::unique_ptr<MeterSim>> meters;
+    for (int m = 0; m < meterCount; ++m) {
+        MeterSim::Options own = options;
+        own.serial = std::uint16_t(options.serial + m);
+        own.address = ownAddresses ? std::uint16_t(firstAddress + m) : 0;
+        auto meter = std::make_unique<MeterSim>(own);
+        for (const MeterFaultFor& f : std::as_const(faults)) {
+            if (f.meter == 0 || f.meter == m + 1)
+                meter->InjectFault(f.fault);
+        }
+        if (!config.isEmpty()) {
+            QString error;
+            if (!LoadMeterConfig(*meter, config, &error))
+                Fail(error);
+        }
+        meters.push_back(std::move(meter));
     }
 
     QStringList ready;
-    QTcpServer server;
+    std::vector<std::unique_ptr<QTcpServer>> servers;
     if (!tcp.isEmpty()) {
         quint16 port = 0;
         const QHostAddress address = ListenAddress(tcp, &port);
-        if (!server.listen(address, port))
-            Fail(QStringLiteral("cannot listen on %1: %2").arg(tcp, server.errorString()));
-        QObject::connect(&server, &QTcpServer::newConnection, [&server, &meter] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                auto assembler = std::make_shared<FrameAssembler>();
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, assembler, &meter] {
-                    assembler->Append(socket->readAll());
-                    while (const auto request = assembler->Next()) {
-                        recorder.Received(*request);
-                        const MeterReply reply = meter.Handle(*request);
-                        if (reply.delayMs > 0)
-                            QTimer::singleShot(reply.delayMs, socket, [socket, reply] { Send(socket, reply); });
-                        else
-                            Send(socket, reply);
-                    }
-                });
-            }
-        });
-        ready << QStringLiteral("tcp %1:%2").arg(server.serverAddress().toString()).arg(server.serverPort());
+        if (port != 0 && port + meterCount - 1 > 65535)
+            Fail(QStringLiteral("--tcp HOST:PORT with --meters %1 needs PORT up to %2").arg(meterCount).arg(65536 - meterCount));
+        for (int m = 0; m < meterCount; ++m) {
+            auto server = std::make_unique<QTcpServer>();
+            const quint16 own = port == 0 ? 0 : quint16(port + m);
+            if (!server->listen(address, own))
+                Fail(QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(own).arg(server->errorString()));
+            Serve(*server, *meters[std::size_t(m)]);
+            ready << QStringLiteral("tcp %1:%2").arg(server->serverAddress().toString()).arg(server->serverPort());
+            servers.push_back(std::move(server));
+        }
     }
 
 #ifdef Q_OS_UNIX
@@ -268,19 +345,28 @@ int main(int argc, char* argv[])
             ptyAssembler.Append(QByteArrayView(buffer, n));
             while (const auto request = ptyAssembler.Next()) {
                 recorder.Received(*request);
-                const MeterReply reply = meter.Handle(*request);
-                auto send = [&pty, reply] {
-                    pty.WriteAll(reply.bytes.constData(), reply.bytes.size());
-                    recorder.Sent(reply.bytes);
-                    StopWhenRecordFailed();
-                };
-                if (reply.delayMs > 0)
-                    QTimer::singleShot(reply.delayMs, send);
-                else
-                    send();
+                // Every meter on the line hears the frame; only the one it is addressed to
+                // answers.
+                for (const std::unique_ptr<MeterSim>& meter : meters) {
+                    const MeterReply reply = meter->Handle(*request);
+                    if (reply.bytes.isEmpty())
+                        continue;
+                    auto send = [&pty, reply] {
+                        pty.WriteAll(reply.bytes.constData(), reply.bytes.size());
+                        recorder.Sent(reply.bytes);
+                        StopWhenRecordFailed();
+                    };
+                    if (reply.delayMs > 0)
+                        QTimer::singleShot(reply.delayMs, send);
+                    else
+                        send();
+                }
             }
         });
-        ready << QStringLiteral("pty %1").arg(ptyPath);
+        QString where = QStringLiteral("pty %1").arg(ptyPath);
+        if (meterCount > 1)
+            where += QStringLiteral(" (addresses %1-%2)").arg(firstAddress).arg(firstAddress + meterCount - 1);
+        ready << where;
     }
 #else
     if (!ptyPath.isEmpty())
