@@ -67,7 +67,7 @@ start_sim bus --pty "$work/bus" --meters "$bus_meters"
     for i in $(seq "$bus_meters"); do echo "b$i;serial:$work/bus@115200;$i;1;"; done
 } >"$work/bus.csv"
 read -r bus_one _ < <(timed "$cli" read all --serial "$work/bus" --baud 115200 --address 1 --password 1111 --cfg "$work/bus1.cfg")
-read -r bus_wall bus_user bus_sys bus_peak < <(timed "$cli" fleet read --meters "$work/bus.csv" --dir "$work/bus")
+read -r bus_wall bus_user bus_sys bus_peak < <(timed "$cli" fleet read --meters "$work/bus.csv" --dir "$work/bus-out")
 bus_floor=$(awk -v a="$bus_one" -v n="$bus_meters" 'BEGIN { printf "%.2f", a * n }')
 
 printf 'one meter, read all over TCP:        %6.2f s\n' "$one_wall"

@@ -30,13 +30,17 @@ namespace {
 // A frame is never cut in half (on a shared bus the next meter would hear the rest).
 class StoppableLink final : public CSerial {
 public:
-    StoppableLink(CSerial& link, const std::atomic<bool>* stop)
-        : m_link(link), m_stop(stop) {}
+    StoppableLink(CSerial& link, const std::atomic<bool>* stop, const FleetPrompt& prompt)
+        : m_link(link), m_stop(stop), m_prompt(prompt) {}
 
     bool Open(const QString& portName, std::uint32_t parameter) override
     {
-        if (Stopping())
+        if (m_stop && m_stop->load()) {
+            if (!m_refused)
+                m_messagesBefore = m_prompt.Messages().size();
+            m_refused = true;
             return false;
+        }
         return m_link.Open(portName, parameter);
     }
     void Close() override { m_link.Close(); }
@@ -46,11 +50,17 @@ public:
     bool ClearTransmitQueue() override { return m_link.ClearTransmitQueue(); }
     bool ClearReceiveQueue() override { return m_link.ClearReceiveQueue(); }
 
-    bool Stopping() const { return m_stop && m_stop->load(); }
+    // True once an exchange was not begun because the run was stopping.
+    bool Refused() const { return m_refused; }
+    // What the meter's work had said before then: the rest only tells of the refused link.
+    qsizetype MessagesBefore() const { return m_messagesBefore; }
 
 private:
     CSerial& m_link;
     const std::atomic<bool>* m_stop;
+    const FleetPrompt& m_prompt;
+    bool m_refused = false;
+    qsizetype m_messagesBefore = 0;
 };
 
 bool IsCompilerProgress(const QString& line)
@@ -188,7 +198,7 @@ MeterResult WorkOnMeter(int index, const FleetMeter& meter, const FleetJob& job)
     MeterConnection connection(prompt);
     CSerial& ownLink = meter.link == LinkKind::Ethernet ? static_cast<CSerial&>(connection.EthernetLink())
                                                         : static_cast<CSerial&>(connection.SerialLink());
-    StoppableLink link(ownLink, job.stop);
+    StoppableLink link(ownLink, job.stop, prompt);
     connection.SubstituteLink(meter.link, &link);
     const LinkSettings target = connection.Apply(FleetConnectionSettings(meter));
 
@@ -214,10 +224,15 @@ MeterResult WorkOnMeter(int index, const FleetMeter& meter, const FleetJob& job)
     connection.Engine().SetTransport(nullptr);
 
     result.messages = prompt.Messages() + ownMessages;
-    if (done)
+    if (done) {
         result.outcome = result.differences.isEmpty() ? MeterOutcome::Ok : MeterOutcome::Different;
-    else
-        result.outcome = link.Stopping() ? MeterOutcome::NotDone : MeterOutcome::Failed;
+    } else if (link.Refused()) {
+        result.outcome = MeterOutcome::NotDone;
+        result.messages = prompt.Messages().first(link.MessagesBefore());
+        result.messages << QStringLiteral("Прервано: обмены с прибором после остановки не выполнялись.");
+    } else {
+        result.outcome = MeterOutcome::Failed;
+    }
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
     return result;
 }
@@ -226,8 +241,10 @@ QList<MeterResult> RunFleet(const QList<FleetMeter>& meters, const FleetJob& job
                             const std::function<void(const MeterResult&)>& onResult)
 {
     QList<MeterResult> results(meters.size());
-    for (int i = 0; i < results.size(); ++i)
+    for (int i = 0; i < results.size(); ++i) {
         results[i].index = i;
+        results[i].messages = QStringList{QStringLiteral("Не начат: работа остановлена раньше.")};
+    }
     const QList<QList<int>> wires = FleetWires(meters);
     QMutex mutex;
     QThreadPool pool;
