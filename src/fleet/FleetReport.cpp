@@ -88,8 +88,7 @@ Counts Count(const QList<MeterResult>& results)
     return c;
 }
 
-} // namespace
-
+// A meter's messages on one line: each box's text with its line breaks as blanks.
 QString OneLine(const QStringList& messages)
 {
     QStringList parts;
@@ -100,6 +99,8 @@ QString OneLine(const QStringList& messages)
     }
     return parts.join(QLatin1Char(' '));
 }
+
+} // namespace
 
 QString ResultText(const FleetMeter& meter, const MeterResult& result)
 {

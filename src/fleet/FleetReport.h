@@ -24,7 +24,4 @@ QString SummaryText(const QList<FleetMeter>& meters, const QList<MeterResult>& r
 QByteArray ReportJson(FleetCommand command, const QList<FleetMeter>& meters, const QList<MeterResult>& results,
                       double seconds);
 
-// A meter's messages on one line: each box's text with its line breaks as blanks.
-QString OneLine(const QStringList& messages);
-
 } // namespace fleet

@@ -90,13 +90,13 @@ bool ReadIntoFile(const QString& path, PageContext& context, const PageHooks& ho
         lock.emplace(path);
     QString error;
     if (exists && !LoadConfigFile(path, context.model, context.prompt, &error)) {
-        messages->append(error);
+        messages->append(path + QStringLiteral(": ") + error);
         return false;
     }
     if (!ReadAllPages(context, hooks))
         return false;
     if (!SaveConfigFile(path, context.model, &error)) {
-        messages->append(error);
+        messages->append(path + QStringLiteral(": ") + error);
         return false;
     }
     return true;
@@ -106,7 +106,7 @@ bool WriteFromFile(const QString& path, PageContext& context, PageHooks& hooks, 
 {
     QString error;
     if (!LoadConfigFile(path, context.model, context.prompt, &error)) {
-        messages->append(error);
+        messages->append(path + QStringLiteral(": ") + error);
         return false;
     }
     QStringList compilerLines;
@@ -125,7 +125,7 @@ bool CheckAgainstFile(const QString& path, PageContext& context, const PageHooks
     ConfigModel file = NewConfigModel();
     QString error;
     if (!LoadConfigFile(path, file, context.prompt, &error)) {
-        messages->append(error);
+        messages->append(path + QStringLiteral(": ") + error);
         return false;
     }
     // Read over a copy of the file, so that what the meter does not hold compares equal.
@@ -137,54 +137,7 @@ bool CheckAgainstFile(const QString& path, PageContext& context, const PageHooks
     return true;
 }
 
-} // namespace
-
-QList<QList<int>> FleetWires(const QList<FleetMeter>& meters)
-{
-    QList<QList<int>> wires;
-    QHash<QString, qsizetype> wireIndex;
-    for (int i = 0; i < meters.size(); ++i) {
-        const auto it = wireIndex.constFind(meters[i].wire);
-        if (it == wireIndex.constEnd()) {
-            wireIndex.insert(meters[i].wire, wires.size());
-            wires.append(QList<int>{i});
-        } else {
-            wires[*it].append(i);
-        }
-    }
-    std::stable_sort(wires.begin(), wires.end(),
-                     [](const QList<int>& a, const QList<int>& b) { return a.size() > b.size(); });
-    return wires;
-}
-
-QString MeterFilePath(const QString& dir, const FleetMeter& meter)
-{
-    return QDir(dir).filePath(meter.name + QStringLiteral(".cfg"));
-}
-
-void AlignForCheck(const ConfigModel& file, ConfigModel& meter, const TermDictionary* dictionary)
-{
-    // The meter's clock runs; the time it was read at is no setting.
-    meter.set_year = file.set_year;
-    meter.set_month = file.set_month;
-    meter.set_day = file.set_day;
-    meter.set_hour = file.set_hour;
-    meter.set_minute = file.set_minute;
-    meter.set_second = file.set_second;
-    // A file without the meter's identity (a template) says nothing about it.
-    if (file.firmware_version.isEmpty() && file.modification.isEmpty()) {
-        meter.firmware_version = file.firmware_version;
-        meter.modification = file.modification;
-    }
-    // The meter keeps compiled rules: the text read back is the decoder's way of writing
-    // them, which a hand-written file need not follow.
-    if (dictionary && meter.pulse_rules_text != file.pulse_rules_text) {
-        const std::optional<QByteArray> fromFile = CompiledRules(file.pulse_rules_text, *dictionary);
-        if (fromFile && fromFile == CompiledRules(meter.pulse_rules_text, *dictionary))
-            meter.pulse_rules_text = file.pulse_rules_text;
-    }
-}
-
+// One meter's work, on the calling thread: its own prompt, connection and engine.
 MeterResult WorkOnMeter(int index, const FleetMeter& meter, const FleetJob& job)
 {
     QElapsedTimer clock;
@@ -235,6 +188,54 @@ MeterResult WorkOnMeter(int index, const FleetMeter& meter, const FleetJob& job)
     }
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
     return result;
+}
+
+} // namespace
+
+QList<QList<int>> FleetWires(const QList<FleetMeter>& meters)
+{
+    QList<QList<int>> wires;
+    QHash<QString, qsizetype> wireIndex;
+    for (int i = 0; i < meters.size(); ++i) {
+        const auto it = wireIndex.constFind(meters[i].wire);
+        if (it == wireIndex.constEnd()) {
+            wireIndex.insert(meters[i].wire, wires.size());
+            wires.append(QList<int>{i});
+        } else {
+            wires[*it].append(i);
+        }
+    }
+    std::stable_sort(wires.begin(), wires.end(),
+                     [](const QList<int>& a, const QList<int>& b) { return a.size() > b.size(); });
+    return wires;
+}
+
+QString MeterFilePath(const QString& dir, const FleetMeter& meter)
+{
+    return QDir(dir).filePath(meter.name + QStringLiteral(".cfg"));
+}
+
+void AlignForCheck(const ConfigModel& file, ConfigModel& meter, const TermDictionary* dictionary)
+{
+    // The meter's clock runs; the time it was read at is no setting.
+    meter.set_year = file.set_year;
+    meter.set_month = file.set_month;
+    meter.set_day = file.set_day;
+    meter.set_hour = file.set_hour;
+    meter.set_minute = file.set_minute;
+    meter.set_second = file.set_second;
+    // A file without the meter's identity (a template) says nothing about it.
+    if (file.firmware_version.isEmpty() && file.modification.isEmpty()) {
+        meter.firmware_version = file.firmware_version;
+        meter.modification = file.modification;
+    }
+    // The meter keeps compiled rules: the text read back is the decoder's way of writing
+    // them, which a hand-written file need not follow.
+    if (dictionary && meter.pulse_rules_text != file.pulse_rules_text) {
+        const std::optional<QByteArray> fromFile = CompiledRules(file.pulse_rules_text, *dictionary);
+        if (fromFile && fromFile == CompiledRules(meter.pulse_rules_text, *dictionary))
+            meter.pulse_rules_text = file.pulse_rules_text;
+    }
 }
 
 QList<MeterResult> RunFleet(const QList<FleetMeter>& meters, const FleetJob& job,

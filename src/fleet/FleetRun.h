@@ -67,9 +67,6 @@ QString MeterFilePath(const QString& dir, const FleetMeter& meter);
 QList<MeterResult> RunFleet(const QList<FleetMeter>& meters, const FleetJob& job,
                             const std::function<void(const MeterResult&)>& onResult = {});
 
-// One meter's work, on the calling thread.
-MeterResult WorkOnMeter(int index, const FleetMeter& meter, const FleetJob& job);
-
 // What a check compares: the meter's configuration as read over its file, less what is no
 // setting: the running clock, the identity the file does not carry, and rules written
 // differently that compile to the same control code.
