@@ -196,6 +196,7 @@ private slots:
         QFETCH(int, shortTo);
         QFETCH(bool, readOk);
         ExchangeBench b;
+        b.UncheckedReplies();
         Recorder recorder;
         b.engine.SetFrameObserver(&recorder);
         if (shortTo > 0)
@@ -228,6 +229,7 @@ private slots:
     void engineOrderAcrossLoginsAndWrites()
     {
         ExchangeBench b(0);
+        b.UncheckedReplies();
         Recorder recorder;
         b.engine.SetFrameObserver(&recorder);
         b.prompt.LoginNext(2, "0000");

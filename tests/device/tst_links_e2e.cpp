@@ -159,6 +159,9 @@ private slots:
         Engine e(link, QStringLiteral("127.0.0.1"), meter.TcpPort());
         ScriptedPrompt& prompt = e.prompt;
         CProcessCommand& engine = e.engine;
+        // The short reply is taken, as the protocol's first program took it.
+        engine.SetReplyCheck(false);
+        engine.SetRetries(0);
         prompt.LoginNext(1, "1111");
         QByteArray back(1308, 'x');
         std::uint16_t length = 1308;

@@ -33,6 +33,12 @@ struct Bench {
         meter.ClearRequests();
         prompt.clear();
     }
+    // Replies judged as the protocol's first program judged them: no checksum, no resend.
+    void UncheckedReplies()
+    {
+        engine.SetReplyCheck(false);
+        engine.SetRetries(0);
+    }
     QList<int> SubCommands() const
     {
         QList<int> out;
@@ -217,6 +223,7 @@ private slots:
     void echoMismatchFailsReadButNotWrite()
     {
         Bench b;
+        b.UncheckedReplies();
         b.LoggedIn(2);
         b.meter.InjectFault(Fault(MeterFault::Kind::EchoMismatch, 0, 0x16, 2));
         std::uint8_t buffer[4] = {};
@@ -248,6 +255,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(QByteArray, data);
         Bench b;
+        b.UncheckedReplies();
         b.LoggedIn(1);
         b.meter.SetBlock(0x16, 0x01, QByteArray("\x0a\x0b\x0c\x0d", 4));
         b.meter.InjectFault(Fault(MeterFault::Kind::Short, cut, 0x16));
@@ -303,6 +311,7 @@ private slots:
 
         // A short reply: the channel notice.
         Bench e;
+        e.UncheckedReplies();
         e.meter.InjectFault(Fault(MeterFault::Kind::Short, 24, 0x0E));
         QVERIFY(!e.engine.Login("1111"));
         QCOMPARE(e.prompt.texts(), QStringList{msg::kLoginChannelFailure});
@@ -367,6 +376,7 @@ private slots:
     void testLink()
     {
         Bench b;
+        b.UncheckedReplies();
         QVERIFY(b.engine.TestLink());
         QCOMPARE(b.meter.Requests().first().size(), 25);
         QCOMPARE(std::uint8_t(b.meter.Requests().first().back()), 0xC9);
@@ -402,6 +412,7 @@ private slots:
     void identify()
     {
         Bench b;
+        b.UncheckedReplies();
         b.LoggedIn(1);
         DeviceIdentity id;
         QVERIFY(b.engine.Identify(&id));

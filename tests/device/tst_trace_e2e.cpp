@@ -144,6 +144,8 @@ private:
                 QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--password"), QStringLiteral("1111"),
                 QStringLiteral("--cfg"), m_dir.filePath(QStringLiteral("read.cfg")), QStringLiteral("--trace"), trace};
     }
+    // Replies judged as the protocol's first program judged them: no checksum, no resend.
+    static QStringList Unchecked() { return {QStringLiteral("--no-reply-check"), QStringLiteral("--retries"), QStringLiteral("0")}; }
 
 private slots:
     void traceHoldsWhatTheMeterSaw_data()
@@ -152,14 +154,16 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("finding");  // in the trace; empty: nothing flagged at all
         QTest::addColumn<int>("settleMs");     // until a delayed reply would have been sent
-        QTest::newRow("clean") << QString() << 0 << QString() << 0;
+        QTest::addColumn<bool>("unchecked");   // replies judged without checksum or resend
+        QTest::newRow("clean") << QString() << 0 << QString() << 0 << false;
         // The calculation block counts as complete without its checksum byte.
-        QTest::newRow("short reply taken") << "short=35@0x09/0x07" << 0 << "! короткий ответ: 35 из 36 байт" << 0;
-        QTest::newRow("short reply refused") << "short=40@0x09/0x02" << 1 << "! короткий ответ: 40 из 153 байт" << 0;
-        QTest::newRow("late reply") << "delay=400@0x0F" << 0 << QString() << 0;
+        QTest::newRow("short reply taken") << "short=35@0x09/0x07" << 0 << "! короткий ответ: 35 из 36 байт" << 0 << true;
+        QTest::newRow("short reply refused") << "short=40@0x09/0x02" << 1 << "! короткий ответ: 40 из 153 байт" << 0
+                                             << true;
+        QTest::newRow("late reply") << "delay=400@0x0F" << 0 << QString() << 0 << false;
         // The program has given up and closed the connection when the reply is due.
-        QTest::newRow("reply after the time-out") << "delay=1300@0x0F" << 1 << "! нет ответа" << 400;
-        QTest::newRow("silent meter") << "silent@0x09/0x03" << 1 << "! нет ответа" << 0;
+        QTest::newRow("reply after the time-out") << "delay=1300@0x0F" << 1 << "! нет ответа" << 400 << false;
+        QTest::newRow("silent meter") << "silent@0x09/0x03" << 1 << "! нет ответа" << 0 << false;
     }
     void traceHoldsWhatTheMeterSaw()
     {
@@ -167,6 +171,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, finding);
         QFETCH(int, settleMs);
+        QFETCH(bool, unchecked);
         const QString record = m_dir.filePath(QStringLiteral("meter.rec"));
         const QString trace = m_dir.filePath(QStringLiteral("cli.trace"));
         QStringList arguments{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--record"), record};
@@ -175,7 +180,9 @@ private slots:
         MeterProcess meter;
         QVERIFY(meter.Start(arguments));
         QString err;
-        QCOMPARE(Cli(ReadSetpoints(meter.TcpPort(), trace, QStringLiteral("1")), &err), exitCode);
+        QCOMPARE(Cli(ReadSetpoints(meter.TcpPort(), trace, QStringLiteral("1")) + (unchecked ? Unchecked() : QStringList()),
+                     &err),
+                 exitCode);
         if (settleMs > 0)
             QTest::qWait(settleMs);
 
@@ -212,7 +219,7 @@ private slots:
         // Byte 30 is the sixth data byte of the voltage block.
         FlippingProxy proxy(meter.TcpPort(), 0x09, flip ? 0x02 : -1, 30);
         const QString trace = m_dir.filePath(QStringLiteral("proxy.trace"));
-        QCOMPARE(Cli(ReadSetpoints(proxy.Port(), trace)), 0);
+        QCOMPARE(Cli(ReadSetpoints(proxy.Port(), trace) + Unchecked()), 0);
         QCOMPARE(proxy.Flipped(), flip ? 1 : 0);
 
         QStringList flagged;

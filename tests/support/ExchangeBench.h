@@ -70,6 +70,14 @@ struct ExchangeBench {
         prompt.clear();
     }
 
+    // Replies judged as the protocol's first program judged them: no checksum, no resend.
+    // The callers' handling of short and odd replies that reach them is tested this way.
+    void UncheckedReplies()
+    {
+        engine.SetReplyCheck(false);
+        engine.SetRetries(0);
+    }
+
     // Every request but the logins, in order.
     QList<SentFrame> Sent() const
     {

@@ -2,9 +2,10 @@
 //   meter-sim [--tcp HOST:PORT] [--pty PATH] [--config FILE.cfg] [--serial N]
 //             [--firmware A.B.C/D.E.F] [--password1 P] [--password2 P] [--address N]
 //             [--require-stop] [--fault KIND[=VALUE][@COMMAND[/SUB]][*COUNT]]...
-//             [--record FILE]
+//             [--fault noise=BER] [--seed N] [--record FILE]
 //   meter-sim --help | --version
-// It prints one line when it is ready and serves until it is stopped.
+// It prints one line when it is ready and serves until it is stopped (SIGINT and SIGTERM
+// stop it cleanly: its pseudo-terminal link goes with it).
 #include "MeterSim.h"
 #include "MeterSimConfig.h"
 #include "common/FilePaths.h"
@@ -23,6 +24,7 @@
 
 #ifdef Q_OS_UNIX
 #include "Pty.h"
+#include "Termination.h"
 #endif
 
 #include <cstdio>
@@ -34,11 +36,13 @@ const char kHelpText[] =
     "usage: meter-sim [--tcp HOST:PORT] [--pty PATH] [--config FILE.cfg] [--serial N]\n"
     "                 [--firmware A.B.C/D.E.F] [--password1 P] [--password2 P] [--address N]\n"
     "                 [--require-stop] [--fault KIND[=VALUE][@COMMAND[/SUB]][*COUNT]]...\n"
-    "                 [--record FILE]\n"
+    "                 [--fault noise=BER] [--seed N] [--record FILE]\n"
     "       meter-sim --help | --version\n"
     "A virtual meter: serves TCP (default 127.0.0.1:5555) and/or a pseudo-terminal linked at PATH,\n"
     "prints one line \"meter-sim ready: ...\" and serves until stopped.\n"
-    "Fault kinds: status=N, short=N, silent, hangup, badcheck, delay=MS, echo, garbage=N.\n"
+    "Fault kinds: status=N, short=N, silent, hangup, badcheck, delay=MS, echo, garbage=N,\n"
+    "corrupt (one byte of the reply changed), misstore=BYTE (a write kept with that byte changed).\n"
+    "noise=BER flips each bit of every reply with that probability; --seed N makes it repeatable.\n"
     "--record FILE writes every request received (RX) and every reply sent (TX) as hex, one a line.\n";
 
 // --record: the frames as the meter saw them, one line each, written at once. The login
@@ -153,6 +157,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+#ifdef Q_OS_UNIX
+    // Stopped by a signal, the meter still runs its destructors: the link it made goes away.
+    QString signalError;
+    if (!QuitOnTerminationSignals(&signalError))
+        Fail(signalError);
+#endif
 
     MeterSim::Options options;
     QString tcp, ptyPath, config;
@@ -185,6 +195,11 @@ int main(int argc, char* argv[])
             options.password2 = NextValue(args, i).toLatin1();
         } else if (a == QLatin1String("--address")) {
             options.address = std::uint16_t(NextValue(args, i).toUInt());
+        } else if (a == QLatin1String("--seed")) {
+            bool ok = false;
+            options.seed = NextValue(args, i).toULongLong(&ok);
+            if (!ok)
+                Fail(QStringLiteral("--seed takes a whole number"));
         } else if (a == QLatin1String("--require-stop")) {
             options.requireStop = true;
         } else if (a == QLatin1String("--record")) {

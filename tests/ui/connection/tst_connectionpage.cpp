@@ -276,11 +276,13 @@ void ConnectionPageTest::timeoutSetsTheWaitCount_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<uint>("waitCount");
     QTest::newRow("2 s") << QStringLiteral("2") << 100u;
-    QTest::newRow("empty") << QString() << 0u;
-    QTest::newRow("largest exact") << QStringLiteral("85899345") << 4294967250u;
-    // Beyond the count the wait is the longest there is, never a wrapped short one.
-    QTest::newRow("first beyond") << QStringLiteral("85899346") << 4294967250u;
-    QTest::newRow("many digits") << QStringLiteral("99999999999999999999") << 4294967250u;
+    // No time-out is no wait at all, which fails every connection at once: the default.
+    QTest::newRow("empty") << QString() << 500u;
+    QTest::newRow("zero") << QStringLiteral("0") << 500u;
+    QTest::newRow("longest") << QStringLiteral("3600") << 180000u;
+    // Beyond an hour the wait is an hour, never a wrapped short one.
+    QTest::newRow("first beyond") << QStringLiteral("3601") << 180000u;
+    QTest::newRow("many digits") << QStringLiteral("99999999999999999999") << 180000u;
 }
 
 void ConnectionPageTest::timeoutSetsTheWaitCount()
