@@ -58,12 +58,16 @@ QString OpenFailureLine(const PortOpenFacts& f)
     return msg::PortOtherFailure(f.device, f.systemText);
 }
 
-QString SerialOpenFailure(const QSerialPort& port)
+QString SerialOpenFailure(const QSerialPort& port, const QString& portName)
 {
     PortOpenFacts f;
-    f.device = QSerialPortInfo(port).systemLocation();
-    if (f.device.startsWith(QLatin1String("\\\\.\\")))
-        f.device = f.device.mid(4);
+    // A path as given; a bare name as the system knows it ("ttyUSB0" is /dev/ttyUSB0).
+    f.device = portName;
+    if (!portName.contains(QLatin1Char('/'))) {
+        const QString location = QSerialPortInfo(portName).systemLocation();
+        if (!location.isEmpty())
+            f.device = location.startsWith(QLatin1String("\\\\.\\")) ? location.mid(4) : location;
+    }
     const QFileInfo file(f.device);
     f.error = port.error();
     // A name without a path (a Windows port) is not a file to look at.
@@ -103,7 +107,7 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baud)
     case SerialLine::Ready:
         break;
     case SerialLine::NotOpened:
-        m_openFailure = SerialOpenFailure(m_port);
+        m_openFailure = SerialOpenFailure(m_port, portName);
         return false;
     case SerialLine::RateTooHigh:
     case SerialLine::RateRefused:

@@ -63,7 +63,7 @@ SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint3
 // After OpenSerialLine answered NotOpened: one line with the device and the reason, in the
 // user's words (no such device; no permission, and which group to join; held by another
 // program; else the system's own text).
-QString SerialOpenFailure(const QSerialPort& port);
+QString SerialOpenFailure(const QSerialPort& port, const QString& portName);
 
 // What SerialOpenFailure looks at, and the line it makes of it.
 struct PortOpenFacts {

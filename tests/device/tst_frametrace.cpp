@@ -252,6 +252,26 @@ private slots:
         QVERIFY(write.echoMismatch);
         QCOMPARE(write.checksum, ChecksumState::Match);
     }
+
+    // A garbled reply is flagged as ever; the request that goes out again after it says
+    // which resend it is.
+    void resendIsMarked()
+    {
+        ExchangeBench b;
+        Recorder recorder;
+        b.engine.SetFrameObserver(&recorder);
+        b.Fault(MeterFault::Kind::Corrupt, 0, 0x0B);
+        QByteArray block;
+        QVERIFY(b.engine.ReadBlockInto(0x0B, 0x01, 56, block));
+        b.engine.SetFrameObserver(nullptr);
+        QCOMPARE(recorder.events.size(), 4);
+        QCOMPARE(Describe(Examine(recorder.events[0])), QStringLiteral("0b/01 чтение: архивируемые данные"));
+        QCOMPARE(Examine(recorder.events[1]).checksum, ChecksumState::Mismatch);
+        QCOMPARE(recorder.events[2].bytes, recorder.events[0].bytes);
+        QCOMPARE(Describe(Examine(recorder.events[2])), QStringLiteral("0b/01 чтение: архивируемые данные, ! повтор 1"));
+        QVERIFY(!Examine(recorder.events[3]).Flagged());
+        QCOMPARE(recorder.events[3].bytes.size(), 24 + 56 + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFrameTrace)

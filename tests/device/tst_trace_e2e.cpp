@@ -234,6 +234,32 @@ private slots:
             QCOMPARE(flagged, QStringList());
     }
 
+    // Checked (the default), a reply garbled on the way is asked for again; a line that
+    // garbles it every time fails the command with the line's message, and the trace shows
+    // each garbled reply and each resend.
+    void garbledReplyIsResent()
+    {
+        MeterProcess meter;
+        QVERIFY(meter.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}));
+        FlippingProxy proxy(meter.TcpPort(), 0x09, 0x02, 30);
+        const QString trace = m_dir.filePath(QStringLiteral("resent.trace"));
+        QString err;
+        QCOMPARE(Cli(ReadSetpoints(proxy.Port(), trace), &err), 1);
+        QCOMPARE(proxy.Flipped(), 3);
+        QCOMPARE(err, QStringLiteral("error: Не удалось установить соединение.\nВозможно, что:\n"
+                                     "- на выбранной скорости обмена,\n  возникает большое число ошибок.\n"));
+        QStringList flagged;
+        for (const TraceFrame& f : ReadTrace(trace)) {
+            if (f.description.contains(QLatin1String("! ")))
+                flagged << f.direction + QLatin1Char(' ') + f.description;
+        }
+        const QString garbled = QStringLiteral("RX 09/02 чтение: уставки, напряжение, статус 0 (выполнено), "
+                                               "длина данных 128, ! контрольная сумма не совпадает");
+        QCOMPARE(flagged, (QStringList{garbled, QStringLiteral("TX 09/02 чтение: уставки, напряжение, ! повтор 1"),
+                                       garbled, QStringLiteral("TX 09/02 чтение: уставки, напряжение, ! повтор 2"),
+                                       garbled}));
+    }
+
     void traceFileThatCannotBeWritten()
     {
         QString err;

@@ -10,6 +10,9 @@ public:
     // Starts meter-sim with the arguments (add "--tcp 127.0.0.1:0" to get a free port).
     bool Start(const QStringList& arguments);
     quint16 TcpPort() const { return m_port; }
+    // Asks the meter to stop as a user's kill or Ctrl+C does (SIGTERM); its exit code, -1
+    // when it did not end normally within a few seconds.
+    int Terminate();
     QString ReadyLine() const { return m_ready; }
 
 private:
