@@ -182,7 +182,8 @@ private slots:
     }
 
     // The observer sees each request and the whole reply to it (both reads of a block as
-    // one frame), in order, also when the reply is cut short; the engine goes on as before.
+    // one frame), in order, also when the reply is cut short; without the reply check the
+    // engine takes what came.
     void engineTellsEveryFrame_data()
     {
         QTest::addColumn<int>("shortTo");  // 0: complete reply
@@ -224,8 +225,9 @@ private slots:
     }
 
     // A login answered "wrong password" keeps the link open for the question; its reply is
-    // told before the next request. A write answered with another command is accepted by
-    // the engine, as always, and only the trace flags it.
+    // told before the next request. Without the reply check a write answered with another
+    // command is accepted by the engine, as the protocol's first program accepted it, and
+    // only the trace flags it.
     void engineOrderAcrossLoginsAndWrites()
     {
         ExchangeBench b(0);
