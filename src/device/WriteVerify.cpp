@@ -2,7 +2,10 @@
 
 #include "DeviceBlocks.h"
 #include "FrameTrace.h"
+#include "common/LittleEndian.h"
 #include "common/UserPrompt.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <vector>
@@ -37,6 +40,16 @@ bool VerifyWrittenBlocks(CProcessCommand& engine, const QList<WrittenBlock>& wri
             it->sent[back->offset + i] = true;
         }
     }
+
+    // A page that gave the meter a new network address reads back from that address: the
+    // meter no longer answers the old one.
+    const std::uint16_t address = engine.DeviceAddress();
+    for (const WrittenBlock& w : written) {
+        if (w.command == blocks::kNetworkAddress.command && w.subCommand == blocks::kNetworkAddress.WriteSubCommand()
+            && w.data.size() == blocks::kNetworkAddress.length && le::U16(QByteArrayView(w.data), 0) != 0)
+            engine.SetDeviceAddress(le::U16(QByteArrayView(w.data), 0));
+    }
+    const auto restore = qScopeGuard([&engine, address] { engine.SetDeviceAddress(address); });
 
     for (const Expected& e : expected) {
         const QString name = QString::fromUtf16(e.block->description);

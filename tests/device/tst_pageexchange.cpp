@@ -138,6 +138,26 @@ private slots:
                                            0x0907, 0x1601}));
     }
 
+    // The page gave the meter a new address: what it keeps is read back from there.
+    void verifiedWriteFollowsANewAddress()
+    {
+        MeterSim::Options options;
+        options.address = 7;  // the bench's address; the meter answers no other
+        ExchangeBench b(2, options);
+        b.engine.SetWriteVerification(true);
+        ConfigModel m = NewConfigModel();
+        m.address_write_flag = 1;
+        m.device_address = 9;
+        b.prompt.AnswerNext(true);  // change the address
+        QVERIFY(Run(WriteActivePage, PageId::Setpoints, b, m));
+        QCOMPARE(b.prompt.kinds(), QStringList{QStringLiteral("yesno")});
+        QCOMPARE(b.meter.NetworkAddress(), 9);
+        frame::Header last;
+        QVERIFY(frame::ParseHeader(b.meter.Requests().last(), &last));
+        QCOMPARE(int(last.address), 9);
+        QCOMPARE(b.engine.DeviceAddress(), 7);
+    }
+
     void writeChecksTheMeterIdentity_data()
     {
         QTest::addColumn<QByteArray>("version");

@@ -54,7 +54,8 @@ struct ExchangeBench {
     RecordingProgress progress;
     LinkSettings settings{QStringLiteral("COM3"), 9600, 7};
 
-    explicit ExchangeBench(int level = 2)
+    explicit ExchangeBench(int level = 2, const MeterSim::Options& options = {})
+        : meter(options)
     {
         engine.SetTransport(&link);
         engine.SetPauseFunction([](int) {});
