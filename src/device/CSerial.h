@@ -18,4 +18,7 @@ public:
     virtual std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) = 0;
     virtual bool ClearTransmitQueue() { return true; }
     virtual bool ClearReceiveQueue() { return true; }
+    // After a failed Open: one line naming the device and why it would not open, for the
+    // user; empty when the link cannot tell.
+    virtual QString OpenFailureReason() const { return QString(); }
 };

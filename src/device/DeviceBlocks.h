@@ -4,6 +4,8 @@
 // take these facts from here and nowhere else.
 #include "Frame.h"
 
+#include <optional>
+
 namespace blocks {
 
 enum class Access {
@@ -72,6 +74,27 @@ inline constexpr const DeviceBlock* kAll[] = {
     &kOperatingMode, &kIdentity, &kClockCorrection, &kAutoCorrection, &kSoftCorrection, &kNetworkAddress,
     &kInterfaces, &kRapidVoltageChange, &kArchive, &kGroups, &kDeviationLimits, &kControlCode,
 };
+
+// Where the meter keeps what a block write sent: a block that is read back (the written
+// bytes at offset in it). A block written apart but read with another (a clock correction)
+// sits inside that one; the clock, the operating mode and the network address are not kept
+// as written and have none.
+struct ReadBack {
+    const DeviceBlock* block;
+    int offset;
+};
+inline constexpr int kAutoCorrectionOffset = 0;
+inline constexpr int kSoftCorrectionOffset = 1;
+struct WrittenPart {
+    const DeviceBlock* written;
+    ReadBack readBack;
+};
+inline constexpr WrittenPart kWrittenParts[] = {
+    {&kAutoCorrection, {&kClockCorrection, kAutoCorrectionOffset}},
+    {&kSoftCorrection, {&kClockCorrection, kSoftCorrectionOffset}},
+};
+// For a write request's command and sub-command; nullopt when the meter keeps no copy.
+std::optional<ReadBack> ReadBackOf(std::uint8_t command, std::uint8_t writeSubCommand);
 
 // The block a request with this command and sub-command reads or writes; null for any other.
 const DeviceBlock* Find(std::uint8_t command, std::uint8_t subCommand);

@@ -9,10 +9,17 @@ inline const QString kAddressRange = QStringLiteral("Адрес прибора: 
 // The connection page and the read/write commands show it with a trailing blank.
 inline const QString kAddressRangePage = QStringLiteral("Адрес прибора: число от 1 до 65 535. ");
 
-inline QString OpenFailure(const QString& portName)
+// A line of its own below a message: why the port would not open (empty: no line).
+inline QString WithReason(const QString& text, const QString& reason)
 {
-    return QStringLiteral("Не удалось установить соединение.\n") + QStringLiteral("Коммуникационный порт ")
-        + portName + QStringLiteral(" занят \n") + QStringLiteral("или неверно настроен.");
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
+inline QString OpenFailure(const QString& portName, const QString& reason = QString())
+{
+    return WithReason(QStringLiteral("Не удалось установить соединение.\n") + QStringLiteral("Коммуникационный порт ")
+                          + portName + QStringLiteral(" занят \n") + QStringLiteral("или неверно настроен."),
+                      reason);
 }
 
 inline const QString kBadReply = QStringLiteral("Не удалось установить соединение.\n")
@@ -50,6 +57,30 @@ inline const QString kRateErrors = QStringLiteral("Не удалось уста�
     + QStringLiteral("  возникает большое число ошибок.");
 
 inline const QString kTestLinkOpenFailure = QStringLiteral("Не удалось установить соединение");
+inline QString TestLinkOpenFailure(const QString& reason = QString())
+{
+    return WithReason(kTestLinkOpenFailure, reason);
+}
+
+// Why a serial port would not open, one line each.
+inline QString PortMissing(const QString& device)
+{
+    return QStringLiteral("%1: нет такого устройства.").arg(device);
+}
+inline QString PortNoPermission(const QString& device, const QString& group)
+{
+    return QStringLiteral("%1: нет прав на доступ к устройству; добавьте пользователя в группу %2 "
+                          "и войдите в систему заново.")
+        .arg(device, group);
+}
+inline QString PortBusy(const QString& device)
+{
+    return QStringLiteral("%1: устройство занято другой программой.").arg(device);
+}
+inline QString PortOtherFailure(const QString& device, const QString& systemText)
+{
+    return QStringLiteral("%1: %2.").arg(device, systemText);
+}
 
 inline const QString kNotAllWrittenContinue
     = QStringLiteral("Ошибка - не все данные были записаны.\nПродолжить запись?");

@@ -70,4 +70,40 @@ bool ParseHeader(QByteArrayView bytes, Header* header)
     return true;
 }
 
+ChecksumState CheckChecksum(QByteArrayView bytes)
+{
+    Header header;
+    if (!ParseHeader(bytes, &header))
+        return ChecksumState::Missing;
+    const qsizetype body = kHeaderSize + header.length;
+    if (bytes.size() <= body)
+        return ChecksumState::Missing;
+    return Checksum(bytes.first(body)) == std::uint8_t(bytes[body]) ? ChecksumState::Match : ChecksumState::Mismatch;
+}
+
+std::optional<QByteArray> MajorityVote(const QList<QByteArray>& copies)
+{
+    if (copies.size() < 2)
+        return std::nullopt;
+    const qsizetype size = copies.first().size();
+    for (const QByteArray& c : copies) {
+        if (c.size() != size)
+            return std::nullopt;
+    }
+    QByteArray voted(size, '\0');
+    for (qsizetype i = 0; i < size; ++i) {
+        int counts[256] = {};
+        int best = -1;
+        for (const QByteArray& c : copies) {
+            const int value = std::uint8_t(c[i]);
+            if (2 * ++counts[value] > copies.size())
+                best = value;
+        }
+        if (best < 0)
+            return std::nullopt;
+        voted[i] = char(best);
+    }
+    return voted;
+}
+
 } // namespace frame

@@ -2,8 +2,10 @@
 // Request and reply frames of the meter protocol: a 24-byte header, the data and one
 // checksum byte. Every frame the program or the virtual meter sends is built here.
 #include <QByteArray>
+#include <QList>
 
 #include <cstdint>
+#include <optional>
 
 namespace frame {
 
@@ -78,5 +80,18 @@ QByteArray BuildRequest(std::uint8_t command, std::uint8_t subCommand, std::uint
 
 // Reads the header fields of the first 24 bytes; false when fewer are given.
 bool ParseHeader(QByteArrayView bytes, Header* header);
+
+// Whether a frame's checksum byte (right behind the data its header announces) matches
+// the frame's header and data.
+enum class ChecksumState {
+    Match,
+    Mismatch,
+    Missing,  // the bytes end before the checksum byte (or before the header's end)
+};
+ChecksumState CheckChecksum(QByteArrayView bytes);
+
+// Several copies of one frame, all of one size (at least two): byte by byte the value more
+// than half of them hold. nullopt when the sizes differ or some byte has no such value.
+std::optional<QByteArray> MajorityVote(const QList<QByteArray>& copies);
 
 } // namespace frame

@@ -15,6 +15,8 @@ struct FrameEvent {
     // with fewer bytes than that was cut short or came too late).
     QByteArray request;
     int awaited = 0;
+    // A request: 0 for its first try, N for the N-th resend after a reply that was rejected.
+    int resend = 0;
 };
 
 class FrameObserver {

@@ -43,14 +43,12 @@ FrameFacts Examine(const FrameEvent& event)
         f.subCommand = header.subCommand;
         f.dataLength = header.length;
         f.status = header.status;
-        const int body = frame::kHeaderSize + f.dataLength;
-        if (f.size > body)
-            f.checksum = frame::Checksum(QByteArrayView(event.bytes).first(body)) == std::uint8_t(event.bytes[body])
-                ? ChecksumState::Match
-                : ChecksumState::Mismatch;
+        f.checksum = frame::CheckChecksum(event.bytes);
     }
-    if (f.sent)
+    if (f.sent) {
+        f.resend = event.resend;
         return f;
+    }
 
     f.awaited = event.awaited;
     f.shortReply = f.size < event.awaited;
@@ -113,6 +111,8 @@ QString StatusMeaning(int status)
 QStringList Findings(const FrameFacts& f)
 {
     QStringList out;
+    if (f.sent && f.resend > 0)
+        out << QStringLiteral("повтор %1").arg(f.resend);
     if (!f.sent && f.size == 0) {
         out << QStringLiteral("нет ответа");
         return out;

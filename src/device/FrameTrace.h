@@ -1,11 +1,13 @@
 #pragma once
 // Reading frames for a person: what a frame is (command, sub-command, status, length), what
 // is wrong with a reply (a checksum that does not match its bytes, an echo of another
-// command, fewer bytes than awaited), and the trace line that shows it. The engine itself
-// checks none of this; the trace and the exchange log do, so a noisy line or a confused
-// meter shows itself.
+// command, fewer bytes than awaited), which request went out again after a rejected reply,
+// and the trace line that shows it. The engine rejects such replies itself (unless its
+// reply check is off); the trace and the exchange log show every one of them, so a noisy
+// line or a confused meter shows itself.
 //
 // A trace line: "<seconds, 3 decimals> <TX|RX> <lower-case hex pairs>  # <description>".
+#include "Frame.h"
 #include "FrameObserver.h"
 
 #include <QByteArrayView>
@@ -19,11 +21,7 @@ class QIODevice;
 
 namespace frametrace {
 
-enum class ChecksumState {
-    Match,
-    Mismatch,
-    Missing,  // the frame's checksum byte is not among the bytes
-};
+using ChecksumState = frame::ChecksumState;
 
 struct FrameFacts {
     bool sent = false;
@@ -39,13 +37,15 @@ struct FrameFacts {
     bool linkEchoMismatch = false;  // a link test answered with another checksum
     bool shortReply = false;      // fewer bytes than the engine waited for
     int awaited = 0;
+    // Request only: the how-manieth resend of the same request (0: the first try).
+    int resend = 0;
     std::uint8_t requestCommand = 0;
     std::uint8_t requestSubCommand = 0;
 
     // Something about the frame deserves a second look.
     bool Flagged() const
     {
-        return checksum == ChecksumState::Mismatch || echoMismatch || linkEchoMismatch || shortReply;
+        return checksum == ChecksumState::Mismatch || echoMismatch || linkEchoMismatch || shortReply || resend > 0;
     }
 };
 

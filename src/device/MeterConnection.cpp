@@ -41,5 +41,9 @@ LinkSettings MeterConnection::Apply(const ConnectionSettings& settings)
     // The address goes into a 16-bit field: a number beyond it would reach another meter, so
     // it becomes 0, which the engine refuses with its address notice.
     m_engine.SetDeviceAddress(IsValidDeviceAddress(target.deviceAddress) ? std::uint16_t(target.deviceAddress) : 0);
+    m_engine.SetRetries(settings.retries);
+    m_engine.SetReplyCheck(settings.replyCheck);
+    m_engine.ForgetLineFaults();
+    m_engine.SetWriteVerification(settings.verifyWrites);
     return target;
 }

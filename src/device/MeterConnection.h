@@ -18,6 +18,11 @@ class UserPrompt;
 
 enum class LinkKind { Serial = 0, Ethernet = 1 };
 
+// The time-out a user may give the Ethernet link, in seconds: an hour is far beyond any
+// meter's answer, and no wait at all fails every connection at once.
+constexpr int kMinTimeoutSeconds = 1;
+constexpr int kMaxTimeoutSeconds = 3600;
+
 // Where one command reaches the meter: both links' values (only the chosen one's are used)
 // and the device address.
 struct ConnectionSettings {
@@ -30,6 +35,12 @@ struct ConnectionSettings {
     // (5 s) unless a command says otherwise.
     std::uint64_t timeoutSeconds = CEthernetPort::kInitialWaitCount / CEthernetPort::kStepsPerSecond;
     int deviceAddress = 0;
+    // A request goes out again this often after a reply that was not sound (0..5).
+    int retries = CProcessCommand::kDefaultRetries;
+    // Off for a meter that does not compute its reply checksum.
+    bool replyCheck = true;
+    // After a page is written, read back what the meter kept and compare.
+    bool verifyWrites = false;
 
     // Port name, link value and address of the chosen link, as the page routines take them.
     LinkSettings Target() const;
@@ -45,8 +56,8 @@ public:
     CProcessCommand& Engine() { return m_engine; }
 
     // Points the engine at the meter for one command: the link of the chosen kind, its port
-    // name and link value, the device address, and the Ethernet link's time-out. Returns
-    // the target the page routines take.
+    // name and link value, the device address, the Ethernet link's time-out, the retries,
+    // the reply check and the write verification. Returns the target the page routines take.
     LinkSettings Apply(const ConnectionSettings& settings);
 
     CSerialPort& SerialLink() { return *m_serial; }

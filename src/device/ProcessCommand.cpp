@@ -36,7 +36,9 @@ CProcessCommand::CProcessCommand(UserPrompt& prompt)
 {
 }
 
-void CProcessCommand::ShowOpenFailure() { m_prompt.Error(msg::OpenFailure(m_portName)); }
+QString CProcessCommand::OpenFailureReason() const { return m_link ? m_link->OpenFailureReason() : QString(); }
+
+void CProcessCommand::ShowOpenFailure() { m_prompt.Error(msg::OpenFailure(m_portName, OpenFailureReason())); }
 void CProcessCommand::ShowBadReply() { m_prompt.Error(msg::kBadReply); }
 void CProcessCommand::ShowReadStatus(int status) { m_prompt.Error(msg::ReadStatus(status)); }
 void CProcessCommand::ShowWriteStatus(int status) { m_prompt.Error(msg::WriteStatus(status)); }
@@ -50,12 +52,13 @@ void CProcessCommand::CloseLink()
         TellReply();
 }
 
-void CProcessCommand::NoteSent(const QByteArray& request, std::uint32_t written)
+void CProcessCommand::NoteSent(const QByteArray& request, std::uint32_t written, int resend)
 {
     FrameEvent sent;
     sent.direction = FrameEvent::Direction::Sent;
     sent.time = std::chrono::steady_clock::now();
     sent.bytes = request.left(int(std::min<std::uint32_t>(written, std::uint32_t(request.size()))));
+    sent.resend = resend;
     m_observer->OnFrame(sent);
 }
 
@@ -77,7 +80,7 @@ void CProcessCommand::TellReply()
     m_reply = FrameEvent();
 }
 
-CProcessCommand::ExchangeResult CProcessCommand::Exchange(const QByteArray& request, QByteArray& reply)
+CProcessCommand::ExchangeResult CProcessCommand::Exchange(const QByteArray& request, QByteArray& reply, int resend)
 {
     if (m_replyPending)
         TellReply();
@@ -91,17 +94,143 @@ CProcessCommand::ExchangeResult CProcessCommand::Exchange(const QByteArray& requ
     const std::uint32_t written
         = m_link->Write(reinterpret_cast<const std::uint8_t*>(request.constData()), std::uint32_t(request.size()));
     if (m_observer)
-        NoteSent(request, written);
+        NoteSent(request, written, resend);
     m_pause(kReplyPauseMs);
     reply = QByteArray(frame::kReplyHeadSize, '\0');
     const std::uint32_t got = m_link->Read(reinterpret_cast<std::uint8_t*>(reply.data()), frame::kReplyHeadSize);
     reply.truncate(int(std::min<std::uint32_t>(got, frame::kReplyHeadSize)));
-    if (reply.size() >= frame::kHeaderSize)
-        m_lastStatus = ReplyStatus{std::uint8_t(request[frame::kCommandOffset]),
-                                   std::uint8_t(request[frame::kSubCommandOffset]), StatusOf(reply)};
     if (m_observer)
         NoteReply(request, reply, frame::kReplyHeadSize);
     return ExchangeResult::Ok;
+}
+
+namespace {
+
+bool AnswersRequest(const QByteArray& request, const QByteArray& reply)
+{
+    return reply[frame::kCommandOffset] == request[frame::kCommandOffset]
+        && reply[frame::kSubCommandOffset] == request[frame::kSubCommandOffset];
+}
+
+} // namespace
+
+int CProcessCommand::ReadRestOfReply(const QByteArray& request, const ReplyForm& form, QByteArray& reply)
+{
+    if (reply.size() < frame::kHeaderSize || !AnswersRequest(request, reply))
+        return 0;
+    frame::Header header;
+    frame::ParseHeader(reply, &header);
+    int more = 0;
+    if (form.kind == ReplyForm::Kind::BlockRead && header.status == frame::kStatusOk) {
+        // A read's data come behind the head: as many as were asked for, whatever the
+        // header says (the link then waits for no byte that is not due).
+        more = form.requested;
+    } else if (m_replyCheck && reply.size() == frame::kReplyHeadSize) {
+        // Any other reply is complete with its head, the link test's (one data byte) but for
+        // its checksum. A header announcing more than the request can bring back is judged
+        // as it stands.
+        const int most = form.kind == ReplyForm::Kind::BlockRead ? form.requested
+            : form.kind == ReplyForm::Kind::LinkTest            ? 1
+                                                                : 0;
+        if (header.length <= most)
+            more = header.length;
+    }
+    if (more <= 0)
+        return 0;
+    const int head = int(reply.size());
+    reply.resize(head + more, '\0');
+    const std::uint32_t got = m_link->Read(reinterpret_cast<std::uint8_t*>(reply.data()) + head, std::uint32_t(more));
+    reply.truncate(head + int(std::min<std::uint32_t>(got, std::uint32_t(more))));
+    return more;
+}
+
+CProcessCommand::ReplyFault CProcessCommand::JudgeReply(const QByteArray& request, const ReplyForm& form,
+                                                        const QByteArray& reply) const
+{
+    using Kind = ReplyForm::Kind;
+    if (reply.isEmpty())
+        return ReplyFault::Silent;
+    if (reply.size() < frame::kHeaderSize)
+        return ReplyFault::Incomplete;
+    // Without the check a reply is judged as the protocol's first program judged it: a read
+    // by its echo, the link test and the logins by a whole head.
+    if (!m_replyCheck) {
+        if (form.kind == Kind::BlockRead && !AnswersRequest(request, reply))
+            return ReplyFault::Echo;
+        if ((form.kind == Kind::LinkTest || form.kind == Kind::Password) && reply.size() < frame::kReplyHeadSize)
+            return ReplyFault::Incomplete;
+        return ReplyFault::None;
+    }
+    if (!AnswersRequest(request, reply))
+        return ReplyFault::Echo;
+    switch (frame::CheckChecksum(reply)) {
+    case frame::ChecksumState::Missing:
+        return ReplyFault::Incomplete;
+    case frame::ChecksumState::Mismatch:
+        return ReplyFault::Checksum;
+    case frame::ChecksumState::Match:
+        break;
+    }
+    return ReplyFault::None;
+}
+
+CProcessCommand::ExchangeResult CProcessCommand::CheckedExchange(const QByteArray& request, const ReplyForm& form,
+                                                                 QByteArray& reply, ReplyFault* fault)
+{
+    // On a line that has already garbled a reply, one sound-looking reply is not enough: a
+    // burst of errors can leave the 8-bit checksum matching. There a reply counts once a
+    // second copy agrees with it, or once most copies agree byte for byte on a sound frame
+    // (which also mends scattered errors). A clean line never pays for this.
+    const bool trusted = !m_noisyLine || !m_replyCheck;
+    QList<QByteArray> copies;  // the whole replies so far, sound or garbled
+    for (int resend = 0;; ++resend) {
+        if (Exchange(request, reply, resend) == ExchangeResult::OpenFailed)
+            return ExchangeResult::OpenFailed;
+        const int more = ReadRestOfReply(request, form, reply);
+        if (m_observer && more > 0)
+            NoteReply(request, reply, frame::kReplyHeadSize + more);
+        *fault = JudgeReply(request, form, reply);
+        if (m_replyCheck && (*fault == ReplyFault::None || *fault == ReplyFault::Checksum)) {
+            if (*fault == ReplyFault::Checksum)
+                m_noisyLine = true;
+            QList<QByteArray> sameSize;
+            copies.append(reply);
+            for (const QByteArray& c : std::as_const(copies)) {
+                if (c.size() == reply.size())
+                    sameSize.append(c);
+            }
+            const std::optional<QByteArray> voted = frame::MajorityVote(sameSize);
+            const bool lastTry = resend >= m_retries;
+            if (voted && JudgeReply(request, form, *voted) == ReplyFault::None) {
+                reply = *voted;
+                *fault = ReplyFault::None;
+            } else if (*fault == ReplyFault::None && !trusted && !(lastTry && m_retries == 0)) {
+                // Sound but alone on a noisy line: ask again for a copy to agree with.
+                *fault = ReplyFault::Unconfirmed;
+            }
+        } else if (*fault != ReplyFault::None && *fault != ReplyFault::Silent) {
+            m_noisyLine = true;
+        }
+        if (*fault == ReplyFault::None) {
+            m_lastStatus = ReplyStatus{std::uint8_t(request[frame::kCommandOffset]),
+                                       std::uint8_t(request[frame::kSubCommandOffset]), StatusOf(reply)};
+            return ExchangeResult::Ok;
+        }
+        // Silence is an absent meter: asking again only makes the user wait longer.
+        if (*fault == ReplyFault::Silent || resend >= m_retries)
+            return ExchangeResult::Ok;
+        CloseLink();
+    }
+}
+
+void CProcessCommand::ShowReplyFault(ReplyFault fault)
+{
+    // A checksum that never matched (or replies that never agreed) is a noisy line; anything
+    // else, no meter that answers.
+    if (fault == ReplyFault::Checksum || fault == ReplyFault::Unconfirmed)
+        m_prompt.Error(msg::kRateErrors);
+    else
+        ShowBadReply();
 }
 
 bool CProcessCommand::ReadyForBlocks(BlockDirection direction)
@@ -120,7 +249,7 @@ bool CProcessCommand::ReadyForBlocks(BlockDirection direction)
 std::optional<CProcessCommand::BlockReply> CProcessCommand::BlockExchange(std::uint8_t command,
                                                                           std::uint8_t subCommand,
                                                                           BlockDirection direction,
-                                                                          QByteArrayView data)
+                                                                          QByteArrayView data, int requested)
 {
     if (!ReadyForBlocks(direction))
         return std::nullopt;
@@ -128,30 +257,21 @@ std::optional<CProcessCommand::BlockReply> CProcessCommand::BlockExchange(std::u
     BlockReply r;
     r.request = frame::BuildRequest(command, subCommand, m_deviceAddress, read ? frame::kKindOther : frame::kKindWrite,
                                     data);
+    const ReplyForm form{read ? ReplyForm::Kind::BlockRead : ReplyForm::Kind::BlockWrite, requested};
     for (int logins = 0;;) {
-        if (Exchange(r.request, r.head) == ExchangeResult::OpenFailed) {
+        ReplyFault fault = ReplyFault::None;
+        if (CheckedExchange(r.request, form, r.reply, &fault) == ExchangeResult::OpenFailed) {
             ShowOpenFailure();
             return std::nullopt;
         }
-        // A write's reply is complete with its head; a read fetches the rest over the open link.
-        if (!read)
-            CloseLink();
-        // Only a read checks that the reply answers its request.
-        const bool answered = r.head.size() >= frame::kHeaderSize
-            && (!read
-                || (std::uint8_t(r.head[frame::kCommandOffset]) == command
-                    && std::uint8_t(r.head[frame::kSubCommandOffset]) == subCommand));
-        if (!answered) {
-            if (read)
-                CloseLink();
-            ShowBadReply();
+        CloseLink();
+        if (fault != ReplyFault::None) {
+            ShowReplyFault(fault);
             return std::nullopt;
         }
-        r.status = StatusOf(r.head);
+        r.status = StatusOf(r.reply);
         if (r.status != frame::kStatusPasswordRequired)
             return r;
-        if (read)
-            CloseLink();
         if (!Login(m_storedPassword))
             return std::nullopt;
         if (++logins < kMaxLogins)
@@ -172,41 +292,29 @@ bool CProcessCommand::ReadBlock(std::uint8_t command, std::uint8_t subCommand, s
         return false;
     const std::uint16_t requested = *length;
     const QByteArrayView requestData(reinterpret_cast<const char*>(request), request ? requestLength : 0);
-    std::optional<BlockReply> r = BlockExchange(command, subCommand, BlockDirection::Read, requestData);
+    const std::optional<BlockReply> r = BlockExchange(command, subCommand, BlockDirection::Read, requestData, requested);
     if (!r)
         return false;
-    QByteArray& reply = r->head;
-    const int status = r->status;
-    switch (status) {
+    switch (r->status) {
     case frame::kStatusOk: {
-        // The rest of the reply goes right behind what has arrived so far; the buffer
-        // starts zeroed so a reply that ends early never delivers leftover bytes.
-        const int total0 = int(reply.size());
-        reply.resize(total0 + requested, '\0');
-        const std::uint32_t more = m_link->Read(reinterpret_cast<std::uint8_t*>(reply.data()) + total0, requested);
-        const int total = total0 + int(std::min<std::uint32_t>(more, requested));
-        if (m_observer)
-            NoteReply(r->request, reply.left(total), frame::kReplyHeadSize + requested);
-        CloseLink();
+        // The length counts every byte received behind the 23rd; the destination gets the
+        // data that came and zeros for any that did not, never leftover bytes.
+        const int total = int(r->reply.size());
         *length = std::uint16_t(total - (frame::kHeaderSize - 1));
-        const int available = total - frame::kHeaderSize;
-        const int copied = std::min<int>(requested, available);
+        const int copied = std::min<int>(requested, total - frame::kHeaderSize);
         std::memset(destination, 0, requested);
         if (copied > 0)
-            std::memcpy(destination, reply.constData() + frame::kHeaderSize, size_t(copied));
+            std::memcpy(destination, r->reply.constData() + frame::kHeaderSize, size_t(copied));
         return true;
     }
     case frame::kStatusRefused:
     case frame::kStatusRefusedToo:
-        CloseLink();
         return false;
     case frame::kStatusBusy:
-        CloseLink();
         m_prompt.PlainNotice(msg::kBusy);
         return false;
     default:
-        CloseLink();
-        ShowReadStatus(status);
+        ShowReadStatus(r->status);
         return false;
     }
 }
@@ -217,7 +325,7 @@ bool CProcessCommand::WriteBlock(std::uint8_t command, std::uint8_t subCommand, 
     if (!m_link || !data || length == 0)
         return false;
     const QByteArrayView payload(reinterpret_cast<const char*>(data), length);
-    const std::optional<BlockReply> r = BlockExchange(command, subCommand, BlockDirection::Write, payload);
+    const std::optional<BlockReply> r = BlockExchange(command, subCommand, BlockDirection::Write, payload, 0);
     if (!r)
         return false;
     const int replyStatus = r->status;
@@ -225,6 +333,8 @@ bool CProcessCommand::WriteBlock(std::uint8_t command, std::uint8_t subCommand, 
     case frame::kStatusOk:
         if (status)
             *status = 0;
+        if (m_verifyWrites)
+            m_written.append(WrittenBlock{command, subCommand, QByteArray(payload.data(), payload.size())});
         return true;
     case frame::kStatusRefused:
     case frame::kStatusRefusedToo:
@@ -253,15 +363,18 @@ bool CProcessCommand::TestLink()
     const QByteArray request = frame::BuildRequest(frame::kCmdLinkTest, 0x00, m_deviceAddress, frame::kKindOther);
     const char sent = request.back();
     QByteArray reply;
-    if (Exchange(request, reply) == ExchangeResult::OpenFailed) {
-        m_prompt.Error(msg::kTestLinkOpenFailure);
+    ReplyFault fault = ReplyFault::None;
+    if (CheckedExchange(request, ReplyForm{ReplyForm::Kind::LinkTest, 0}, reply, &fault)
+        == ExchangeResult::OpenFailed) {
+        m_prompt.Error(msg::TestLinkOpenFailure(OpenFailureReason()));
         return false;
     }
     CloseLink();
-    if (reply.size() < frame::kReplyHeadSize) {
-        ShowBadReply();
+    if (fault != ReplyFault::None) {
+        ShowReplyFault(fault);
         return false;
     }
+    // A sound reply that echoes another checksum: the meter heard the request wrong.
     if (reply[frame::kHeaderSize] != sent) {
         m_prompt.Error(msg::kRateErrors);
         return false;
@@ -272,11 +385,13 @@ bool CProcessCommand::TestLink()
 std::optional<int> CProcessCommand::PasswordExchange(const QByteArray& request)
 {
     QByteArray reply;
-    if (Exchange(request, reply) == ExchangeResult::OpenFailed) {
+    ReplyFault fault = ReplyFault::None;
+    if (CheckedExchange(request, ReplyForm{ReplyForm::Kind::Password, 0}, reply, &fault)
+        == ExchangeResult::OpenFailed) {
         ShowOpenFailure();
         return std::nullopt;
     }
-    if (reply.size() < frame::kReplyHeadSize) {
+    if (fault != ReplyFault::None) {
         m_prompt.Notice(msg::kLoginChannelFailure);
         CloseLink();
         return std::nullopt;

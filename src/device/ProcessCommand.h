@@ -2,14 +2,21 @@
 // The protocol engine: every exchange with a meter (blocks, identification, logins,
 // password changes, link test) is one request frame and one reply frame through here.
 // Synchronous: each operation opens the link, sends, waits 100 ms, reads and closes.
+// A reply that is not sound (its checksum does not match, it ends before the data its
+// header announces, or it answers another command) is not used: the same request goes out
+// again, up to the retry count, before the user is told. A meter that says nothing at all
+// is not asked again.
 #include "FrameObserver.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class CSerial;
 class UserPrompt;
@@ -30,6 +37,13 @@ struct ReplyStatus {
     std::uint8_t command = 0;
     std::uint8_t subCommand = 0;
     int status = 0;
+};
+
+// A block write the meter accepted, kept for the read-back of a verified write.
+struct WrittenBlock {
+    std::uint8_t command = 0;
+    std::uint8_t subCommand = 0;
+    QByteArray data;
 };
 
 class CProcessCommand {
@@ -72,6 +86,26 @@ public:
     bool ChangePassword(int levelIndex, const QByteArray& oldPassword, const QByteArray& newPassword);
     bool Identify(DeviceIdentity* identity);
 
+    // How often a request goes out again after a reply that was not sound (0..5).
+    static constexpr int kDefaultRetries = 2;
+    static constexpr int kMaxRetries = 5;
+    void SetRetries(int retries) { m_retries = std::clamp(retries, 0, kMaxRetries); }
+    int Retries() const { return m_retries; }
+    // Off: a reply's checksum is not looked at, and a reply is judged only as the protocol's
+    // first program judged it (for a meter that does not compute its reply checksum).
+    void SetReplyCheck(bool on) { m_replyCheck = on; }
+    bool ReplyCheck() const { return m_replyCheck; }
+    // Once a reply came garbled, the line is taken to be noisy until this is called (the
+    // meter connection calls it for every command): each reply there must be confirmed by
+    // a second copy, or by most of its copies agreeing, before it is used.
+    void ForgetLineFaults() { m_noisyLine = false; }
+    bool NoisyLine() const { return m_noisyLine; }
+    // On: every block write the meter accepts is kept until TakeWrittenBlocks, so the
+    // caller can read back what the meter stored.
+    void SetWriteVerification(bool on) { m_verifyWrites = on; m_written.clear(); }
+    bool WriteVerification() const { return m_verifyWrites; }
+    QList<WrittenBlock> TakeWrittenBlocks() { return std::exchange(m_written, {}); }
+
     int AccessLevel() const { return m_accessLevel; }
     const QByteArray& StoredPassword() const { return m_storedPassword; }
     const QString& PortName() const { return m_portName; }
@@ -88,31 +122,60 @@ public:
     // password). Tests replace it to record the pauses instead of sleeping.
     void SetPauseFunction(std::function<void(int milliseconds)> pause) { m_pause = std::move(pause); }
 
-    // Told of every frame sent and every reply received from now on; null detaches. The
-    // engine itself never looks at a reply's checksum, observer or not.
+    // Told of every frame sent and every reply received from now on, rejected replies and
+    // resends included; null detaches.
     void SetFrameObserver(FrameObserver* observer) { m_observer = observer; }
     FrameObserver* Observer() const { return m_observer; }
 
 private:
     enum class ExchangeResult { Ok, OpenFailed };
     enum class BlockDirection { Read, Write };
+    // What a reply must look like to be used.
+    struct ReplyForm {
+        enum class Kind { BlockRead, BlockWrite, LinkTest, Password };
+        Kind kind = Kind::BlockRead;
+        int requested = 0;  // a block read: the data bytes asked for
+    };
+    // What was wrong with the last reply of a checked exchange.
+    enum class ReplyFault {
+        None,
+        Silent,      // nothing came at all
+        Incomplete,  // it ended before its header, or before the data its header announces
+        Echo,        // it answers another command or sub-command
+        Checksum,    // its checksum does not match its bytes
+        Unconfirmed, // sound, but on a line that garbled replies before, and no copy agreed
+    };
     // What every block exchange checks first: an address to send to, a login when none was
     // made yet and, for a write, the second level. False once the user has been told.
     bool ReadyForBlocks(BlockDirection direction);
     struct BlockReply {
         QByteArray request;
-        QByteArray head;  // the reply's first 25 bytes at most
+        QByteArray reply;  // a read's data included
         int status = 0;
     };
-    // One block request and the head of its reply, after ReadyForBlocks. A reply with status
-    // 15 logs in with the stored password and sends the request again, three logins at the
-    // most. nullopt once the user has been told (or a login was refused). A read's link stays
-    // open behind a sound reply for the rest of its data; a write's is closed.
+    // One block request and its sound reply, after ReadyForBlocks; requested: a read's data
+    // bytes. A reply with status 15 logs in with the stored password and sends the request
+    // again, three logins at the most. nullopt once the user has been told (or a login was
+    // refused). The link is closed.
     std::optional<BlockReply> BlockExchange(std::uint8_t command, std::uint8_t subCommand, BlockDirection direction,
-                                            QByteArrayView data);
+                                            QByteArrayView data, int requested);
+    // Why the link would not open, as the link tells it (empty when it does not know).
+    QString OpenFailureReason() const;
     // Closes the link if open, opens it, clears the queues, writes the request, pauses,
     // reads the 25-byte head into reply. The link stays open (the caller closes it).
-    ExchangeResult Exchange(const QByteArray& request, QByteArray& reply);
+    ExchangeResult Exchange(const QByteArray& request, QByteArray& reply, int resend);
+    // Exchange, then the rest of the reply the form expects (a read's data), then the
+    // reply's test; a reply that fails it (but not silence) sends the request again, up to
+    // the retry count. reply holds the last reply and *fault what was wrong with it. The
+    // link stays open (the caller closes it); OpenFailed when it would not open.
+    ExchangeResult CheckedExchange(const QByteArray& request, const ReplyForm& form, QByteArray& reply,
+                                   ReplyFault* fault);
+    // Returns how many bytes it waited for (0: the reply was complete with its head).
+    // Nothing more is read behind a reply to another command.
+    int ReadRestOfReply(const QByteArray& request, const ReplyForm& form, QByteArray& reply);
+    ReplyFault JudgeReply(const QByteArray& request, const ReplyForm& form, const QByteArray& reply) const;
+    // The message of a reply that stayed unusable through every try.
+    void ShowReplyFault(ReplyFault fault);
     void ShowOpenFailure();
     void ShowBadReply();
     void ShowReadStatus(int status);
@@ -125,7 +188,7 @@ private:
     std::optional<int> PasswordExchange(const QByteArray& request);
     // The observer hooks. A reply is told once the exchange is over (the link closed or the
     // next exchange begun), so the two reads of a block reply make one frame.
-    void NoteSent(const QByteArray& request, std::uint32_t written);
+    void NoteSent(const QByteArray& request, std::uint32_t written, int resend);
     void NoteReply(const QByteArray& request, const QByteArray& reply, int awaited);
     void TellReply();
 
@@ -141,4 +204,9 @@ private:
     FrameObserver* m_observer = nullptr;
     FrameEvent m_reply;
     bool m_replyPending = false;
+    int m_retries = kDefaultRetries;
+    bool m_replyCheck = true;
+    bool m_noisyLine = false;
+    bool m_verifyWrites = false;
+    QList<WrittenBlock> m_written;
 };

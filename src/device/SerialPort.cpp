@@ -4,6 +4,7 @@
 #include "common/UserPrompt.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -41,6 +42,42 @@ SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint3
     return SerialLine::Ready;
 }
 
+QString OpenFailureLine(const PortOpenFacts& f)
+{
+    // A device node that is not there (unplugged, mistyped), whatever the error says.
+    if (f.error == QSerialPort::DeviceNotFoundError || !f.exists)
+        return msg::PortMissing(f.device);
+    if (f.error == QSerialPort::PermissionError) {
+        // The same error for a device we may not open and for one another program holds.
+        if (!f.accessible)
+            return msg::PortNoPermission(f.device, f.group.isEmpty() || f.group == QLatin1String("root")
+                                                       ? QStringLiteral("dialout")
+                                                       : f.group);
+        return msg::PortBusy(f.device);
+    }
+    return msg::PortOtherFailure(f.device, f.systemText);
+}
+
+QString SerialOpenFailure(const QSerialPort& port, const QString& portName)
+{
+    PortOpenFacts f;
+    // A path as given; a bare name as the system knows it ("ttyUSB0" is /dev/ttyUSB0).
+    f.device = portName;
+    if (!portName.contains(QLatin1Char('/'))) {
+        const QString location = QSerialPortInfo(portName).systemLocation();
+        if (!location.isEmpty())
+            f.device = location.startsWith(QLatin1String("\\\\.\\")) ? location.mid(4) : location;
+    }
+    const QFileInfo file(f.device);
+    f.error = port.error();
+    // A name without a path (a Windows port) is not a file to look at.
+    f.exists = !file.isAbsolute() || file.exists();
+    f.accessible = !file.exists() || (file.isReadable() && file.isWritable());
+    f.group = file.exists() ? file.group() : QString();
+    f.systemText = port.errorString();
+    return OpenFailureLine(f);
+}
+
 const QStringList& SerialBaudRates()
 {
     static const QStringList rates = {
@@ -62,6 +99,7 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baud)
 {
     if (m_open)
         return true;
+    m_openFailure.clear();
     if (baud == 0)
         return false;
     // The link never drives DTR or RTS: both stay low while it is open.
@@ -69,6 +107,7 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baud)
     case SerialLine::Ready:
         break;
     case SerialLine::NotOpened:
+        m_openFailure = SerialOpenFailure(m_port, portName);
         return false;
     case SerialLine::RateTooHigh:
     case SerialLine::RateRefused:

@@ -23,6 +23,7 @@ public:
     bool ClearReceiveQueue() override;
 
     QString PortName() const { return m_name; }
+    QString OpenFailureReason() const override { return m_openFailure; }
 
     static constexpr int kIntervalMs = 1000;
     static constexpr int kTotalConstantMs = 1000;
@@ -34,6 +35,7 @@ private:
     bool m_open = false;
     QString m_name;
     std::uint32_t m_baud = 0;
+    QString m_openFailure;
 };
 
 // True when the port can be opened for reading and writing right now (it exists and
@@ -57,6 +59,22 @@ enum class SerialLine {
 // serial port of the program (the terminal's) opens through here too. On any failure after
 // the open the port is left open, so the caller can tell the user before it closes it.
 SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint32_t baud);
+
+// After OpenSerialLine answered NotOpened: one line with the device and the reason, in the
+// user's words (no such device; no permission, and which group to join; held by another
+// program; else the system's own text).
+QString SerialOpenFailure(const QSerialPort& port, const QString& portName);
+
+// What SerialOpenFailure looks at, and the line it makes of it.
+struct PortOpenFacts {
+    QString device;  // the device path ("/dev/ttyUSB0")
+    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    bool exists = true;
+    bool accessible = true;  // this user may read and write it
+    QString group;           // the device's group
+    QString systemText;      // the system's own words
+};
+QString OpenFailureLine(const PortOpenFacts& facts);
 
 // The serial ports of this machine (by name), as candidates for PortExists.
 QStringList SerialPortCandidates();

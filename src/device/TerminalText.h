@@ -59,5 +59,16 @@ inline QString TerminalPortBusy(const QString& port)
 }
 inline const QString kTerminalRateNotSupported = QStringLiteral("Выбранная скорость не поддерживается портом.");
 inline const QString kTerminalFileNotOpened = QStringLiteral("Не удалось открыть файл.");
+// Lines of the output box when the device goes away and comes back, and for typing that
+// went nowhere.
+inline QString TerminalDeviceLost(const QString& port)
+{
+    return QStringLiteral("[порт %1 закрыт: устройство отключено]").arg(port);
+}
+inline QString TerminalDeviceBack(const QString& port)
+{
+    return QStringLiteral("[порт %1 открыт снова]").arg(port);
+}
+inline const QString kTerminalNotSent = QStringLiteral("[порт закрыт: ввод не отправлен]");
 
 } // namespace msg

@@ -7,6 +7,9 @@
 
 namespace {
 
+// No limit: the value is kept whole.
+constexpr int kWhole = -1;
+
 QString ReadKey(QSettings& ini, const QString& key, const QString& fallback, int maxLength)
 {
     const QVariant value = ini.value(key);
@@ -15,7 +18,7 @@ QString ReadKey(QSettings& ini, const QString& key, const QString& fallback, int
     // An unquoted value with commas comes back as a list; the user meant one text.
     const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
                                                                    : value.toString();
-    return text.left(maxLength);
+    return maxLength == kWhole ? text : text.left(maxLength);
 }
 
 } // namespace
@@ -36,12 +39,15 @@ AppSettings ReadSettings(const QString& path)
     s.type = ReadKey(ini, QStringLiteral("SETTING/Type"), s.type, kShortValueMax);
     s.telephone = ReadKey(ini, QStringLiteral("SETTING/Telephon"), s.telephone, kTelephoneValueMax);
     s.telephoneInit = ReadKey(ini, QStringLiteral("SETTING/TelephonString"), s.telephoneInit, kTelephoneValueMax);
-    s.comName = ReadKey(ini, QStringLiteral("COM/Name"), s.comName, kShortValueMax);
+    s.retries = ReadKey(ini, QStringLiteral("SETTING/Retries"), s.retries, kShortValueMax);
+    s.replyCheck = ReadKey(ini, QStringLiteral("SETTING/ReplyCheck"), s.replyCheck, kShortValueMax);
+    s.verifyWrites = ReadKey(ini, QStringLiteral("SETTING/VerifyWrite"), s.verifyWrites, kShortValueMax);
+    s.comName = ReadKey(ini, QStringLiteral("COM/Name"), s.comName, kWhole);
     s.comBaud = ReadKey(ini, QStringLiteral("COM/Baud"), s.comBaud, kShortValueMax);
     s.ethernetName = ReadKey(ini, QStringLiteral("Ethernet/Name"), s.ethernetName, kEthernetValueMax);
     s.ethernetPort = ReadKey(ini, QStringLiteral("Ethernet/Port"), s.ethernetPort, kEthernetValueMax);
     s.ethernetTimeout = ReadKey(ini, QStringLiteral("Ethernet/Timeout"), s.ethernetTimeout, kEthernetValueMax);
-    s.termName = ReadKey(ini, QStringLiteral("TERM/Name"), s.termName, kShortValueMax);
+    s.termName = ReadKey(ini, QStringLiteral("TERM/Name"), s.termName, kWhole);
     s.termBaud = ReadKey(ini, QStringLiteral("TERM/Baud"), s.termBaud, kShortValueMax);
     s.termStamps = ReadKey(ini, QStringLiteral("TERM/Stamps"), s.termStamps, kShortValueMax);
     return s;
@@ -60,6 +66,9 @@ void WriteSettings(const QString& path, const AppSettings& s)
     ini.setValue(QStringLiteral("Ethernet/Timeout"), s.ethernetTimeout);
     ini.setValue(QStringLiteral("SETTING/Telephon"), s.telephone);
     ini.setValue(QStringLiteral("SETTING/TelephonString"), s.telephoneInit);
+    ini.setValue(QStringLiteral("SETTING/Retries"), s.retries);
+    ini.setValue(QStringLiteral("SETTING/ReplyCheck"), s.replyCheck);
+    ini.setValue(QStringLiteral("SETTING/VerifyWrite"), s.verifyWrites);
     ini.setValue(QStringLiteral("TERM/Name"), s.termName);
     ini.setValue(QStringLiteral("TERM/Baud"), s.termBaud);
     ini.setValue(QStringLiteral("TERM/Stamps"), s.termStamps);
@@ -71,5 +80,5 @@ QString ReadSavedPortName(const QString& path, const QString& section)
     if (!QFileInfo::exists(path))
         return QStringLiteral("COM1");
     QSettings ini(path, QSettings::IniFormat);
-    return ReadKey(ini, section + QStringLiteral("/Name"), QStringLiteral("COM1"), kShortValueMax);
+    return ReadKey(ini, section + QStringLiteral("/Name"), QStringLiteral("COM1"), kWhole);
 }

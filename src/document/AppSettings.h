@@ -1,6 +1,6 @@
 #pragma once
-// The per-user settings file: how the user last reached a meter and the terminal's port.
-// An INI file of four sections, read once when the page host starts and written once at
+// The per-user settings file: how the user last reached a meter (and how hard the
+// exchanges check what comes back) and the terminal's port. An INI file of four sections, read once when the page host starts and written once at
 // exit. Every value is text; a value longer than its key's maximum is cut when read.
 #include <QString>
 
@@ -10,6 +10,9 @@ struct AppSettings {
     QString type = QStringLiteral("0");     // "0" serial, "1" TCP
     QString telephone;
     QString telephoneInit;
+    QString retries = QStringLiteral("2");     // resends after a reply that was not sound, 0..5
+    QString replyCheck = QStringLiteral("1");  // "1": a reply's checksum is checked
+    QString verifyWrites = QStringLiteral("0");  // "1": a written page is read back and compared
     // "COM"
     QString comName = QStringLiteral("COM1");
     QString comBaud = QStringLiteral("115200");
@@ -25,8 +28,9 @@ struct AppSettings {
     bool operator==(const AppSettings&) const = default;
 };
 
-// Longest values read back (the rest of a longer stored value is dropped).
-constexpr int kShortValueMax = 9;      // Number, Type, COM and TERM keys
+// Longest values read back (the rest of a longer stored value is dropped). Port names
+// ("COM"/"Name", "TERM"/"Name") are kept whole: a device path cut short names another port.
+constexpr int kShortValueMax = 9;      // Number, Type, the rates and the switches
 constexpr int kTelephoneValueMax = 99; // Telephon, TelephonString
 constexpr int kEthernetValueMax = 19;  // Ethernet keys
 

@@ -279,7 +279,8 @@ ConnectionSettings FleetConnectionSettings(const FleetMeter& meter)
     settings.deviceAddress = meter.address;
     if (meter.timeoutSeconds)
         settings.timeoutSeconds = std::uint64_t(*meter.timeoutSeconds);
-    // meter.retries joins these settings once the engine resends failed exchanges.
+    if (meter.retries)
+        settings.retries = *meter.retries;
     return settings;
 }
 

@@ -153,7 +153,9 @@ MeterResult WorkOnMeter(int index, const FleetMeter& meter, const FleetJob& job)
                                                         : static_cast<CSerial&>(connection.SerialLink());
     StoppableLink link(ownLink, job.stop, prompt);
     connection.SubstituteLink(meter.link, &link);
-    const LinkSettings target = connection.Apply(FleetConnectionSettings(meter));
+    ConnectionSettings settings = FleetConnectionSettings(meter);
+    settings.verifyWrites = job.verify;
+    const LinkSettings target = connection.Apply(settings);
 
     NullProgress progress;
     ConfigModel model = NewConfigModel();

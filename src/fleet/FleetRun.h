@@ -47,6 +47,8 @@ struct FleetJob {
     FleetCommand command = FleetCommand::Read;
     QString dir;
     int jobs = kDefaultJobs;
+    // write: read back each page's blocks after writing them (as write --verify).
+    bool verify = false;
     // The pulse rules' dictionary (read, decoded; write, compiled; check, compared).
     const TermDictionary* dictionary = nullptr;
     // Set (from a signal handler, too) to stop: no meter begins any more, and the meters in

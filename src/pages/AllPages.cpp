@@ -117,7 +117,7 @@ bool WriteAllPages(PageContext& context, const PageHooks& hooks, std::optional<P
         return false;
     for (PageId id : DevicePages()) {
         const PageDescriptor& page = Page(id);
-        if (!page.write(context, hooks)) {
+        if (!WritePageVerified(page, context, hooks)) {
             NoteFailure(id, failed);
             context.prompt.Error(msg::WriteAllStopped(page.Caption(), MeterCause(context.engine)));
             return false;

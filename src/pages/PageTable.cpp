@@ -5,6 +5,7 @@
 #include "device/DeviceMessages.h"
 #include "device/ProcessCommand.h"
 #include "device/ProgressSink.h"
+#include "device/WriteVerify.h"
 #include "model/ConfigModel.h"
 #include "rules/ControlCodeExchange.h"
 #include "selection/SelectionExchange.h"
@@ -186,5 +187,14 @@ bool WriteActivePage(PageId id, PageContext& context, const PageHooks& hooks)
         RunHook(context.identityTaken);
     if (!VersionMatches(context.model, identity, context.prompt))
         return false;
-    return page.write(context, hooks);
+    return WritePageVerified(page, context, hooks);
+}
+
+bool WritePageVerified(const PageDescriptor& page, PageContext& context, const PageHooks& hooks)
+{
+    context.engine.TakeWrittenBlocks();  // only this page's writes are read back
+    if (!page.write(context, hooks))
+        return false;
+    return !context.engine.WriteVerification()
+        || VerifyWrittenBlocks(context.engine, context.engine.TakeWrittenBlocks(), page.Caption());
 }

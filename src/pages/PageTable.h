@@ -82,6 +82,10 @@ void StartCommandProgress(ProgressSink& progress);
 bool TakeMissingIdentity(ConfigModel& model, const DeviceIdentity& identity);
 bool VersionMatches(const ConfigModel& model, const DeviceIdentity& identity, UserPrompt& prompt);
 
+// A page's write routine, then, when the engine verifies writes, the read-back of the
+// blocks it wrote (a difference fails the write, naming the page and the block).
+bool WritePageVerified(const PageDescriptor& page, PageContext& context, const PageHooks& hooks);
+
 // The read and write commands of the main window: the address test, the identification
 // (and, before a write, the check that the meter is the one the configuration was made
 // for), then the active page's own routine.

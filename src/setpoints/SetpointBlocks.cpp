@@ -255,12 +255,9 @@ constexpr Layout kAveragingLayout{blocks::kSetpointAveraging, [](auto& w, auto& 
 }};
 
 // Each correction is also written alone, as a one-byte block.
-constexpr int kAutoCorrectionOffset = 0;
-constexpr int kSoftCorrectionOffset = 1;
-
 constexpr Layout kCorrectionLayout{blocks::kClockCorrection, [](auto& w, auto& m) {
-    w(kAutoCorrectionOffset, m.auto_correction_s, SignedByte{});
-    w(kSoftCorrectionOffset, m.soft_correction_s, SignedByte{});
+    w(blocks::kAutoCorrectionOffset, m.auto_correction_s, SignedByte{});
+    w(blocks::kSoftCorrectionOffset, m.soft_correction_s, SignedByte{});
 }};
 
 constexpr Layout kInterfacesLayout{blocks::kInterfaces, [](auto& w, auto& m) {
@@ -386,12 +383,12 @@ void DecodeRvcBlock(QByteArrayView b, ConfigModel& m) { Decode(kRvcLayout, b, m)
 
 QByteArray EncodeAutoCorrectionBlock(const ConfigModel& m)
 {
-    return EncodeCorrectionBlock(m).sliced(kAutoCorrectionOffset, blocks::kAutoCorrection.length);
+    return EncodeCorrectionBlock(m).sliced(blocks::kAutoCorrectionOffset, blocks::kAutoCorrection.length);
 }
 
 QByteArray EncodeSoftCorrectionBlock(const ConfigModel& m)
 {
-    return EncodeCorrectionBlock(m).sliced(kSoftCorrectionOffset, blocks::kSoftCorrection.length);
+    return EncodeCorrectionBlock(m).sliced(blocks::kSoftCorrectionOffset, blocks::kSoftCorrection.length);
 }
 
 int DeviceModeFromByte(std::uint8_t modeByte)

@@ -14,6 +14,7 @@ namespace {
 const QString kRate = QStringLiteral("usage: --baud takes one of 110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, "
                                      "57600, 115200");
 const QString kTimeout = QStringLiteral("usage: --timeout takes whole seconds from 1 to 3600");
+const QString kRetries = QStringLiteral("usage: --retries takes a whole number from 0 to 5");
 
 QString Code(int size)
 {
@@ -126,6 +127,31 @@ void CliRefusalsTest::failures_data()
         QTest::newRow(qPrintable(QStringLiteral("--timeout \"%1\"").arg(QLatin1String(seconds))))
             << QStringList() << withOption(identify, "--timeout", seconds) << 2 << kTimeout;
     QTest::newRow("--timeout 1") << tcp << withOption(identify, "--timeout", "1") << 0 << QString();
+    // Resends: 0..5.
+    for (const char* retries : {"6", "-1", "1.5", "two", ""})
+        QTest::newRow(qPrintable(QStringLiteral("--retries \"%1\"").arg(QLatin1String(retries))))
+            << QStringList() << withOption(identify, "--retries", retries) << 2 << kRetries;
+    QTest::newRow("--retries 0") << tcp << withOption(identify, "--retries", "0") << 0 << QString();
+    QTest::newRow("--retries 5") << tcp << withOption(identify, "--retries", "5") << 0 << QString();
+    QTest::newRow("--no-reply-check") << tcp << (identify + QStringList{QStringLiteral("--no-reply-check")}) << 0 << QString();
+    QTest::newRow("read --verify") << QStringList() << (read("groups") << QStringLiteral("--verify")) << 2
+                                   << QStringLiteral("usage: unknown option --verify\nladograf-cli read PAGE LINK --cfg FILE\n"
+                                                     "PAGE = setpoints | groups | archive | limits | pulse | all");
+    // Every try garbled: the line's message, once.
+    QTest::newRow("garbled every time")
+        << fault("corrupt@0x10*-1") << read("groups") << 1
+        << QStringLiteral("error: Не удалось установить соединение.\nВозможно, что:\n- на выбранной скорости обмена,\n"
+                          "  возникает большое число ошибок.");
+    QTest::newRow("garbled twice, resent twice") << fault("corrupt@0x10*2") << read("groups") << 0 << QString();
+    QTest::newRow("garbled once, no resends")
+        << fault("corrupt@0x10") << withOption(read("groups"), "--retries", "0") << 1
+        << QStringLiteral("error: Не удалось установить соединение.\nВозможно, что:\n- на выбранной скорости обмена,\n"
+                          "  возникает большое число ошибок.");
+    // A serial port that is not there is named with the reason.
+    QTest::newRow("no such serial device")
+        << QStringList()
+        << (QStringList{QStringLiteral("identify"), QStringLiteral("--serial"), QStringLiteral("{dir}/ttyUSB9")} + login)
+        << 1 << QStringLiteral("error: Не удалось установить соединение\n{dir}/ttyUSB9: нет такого устройства.");
     QTest::newRow("--timeout 3600") << tcp << withOption(identify, "--timeout", "3600") << 0 << QString();
     const QStringList serial = QStringList{QStringLiteral("identify"), QStringLiteral("--serial"), QStringLiteral("{dir}/tty")} + login;
     for (const char* rate : {"1234", "0", "9600.0", "+9600", "230400"})

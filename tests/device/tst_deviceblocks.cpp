@@ -61,6 +61,38 @@ private slots:
             }
         }
     }
+
+    // Where a written block is read back for a verified write.
+    void readBack_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("writeSub");
+        QTest::addColumn<int>("readSub");  // -1: the meter keeps no copy
+        QTest::addColumn<int>("offset");
+        QTest::newRow("setpoint block") << 0x09 << 0x82 << 0x02 << 0;
+        QTest::newRow("groups") << 0x10 << 0x81 << 0x01 << 0;
+        QTest::newRow("automatic correction") << 0x0F << 0x81 << 0x01 << 0;
+        QTest::newRow("soft correction") << 0x0F << 0x82 << 0x01 << 1;
+        QTest::newRow("clock") << 0x0A << 0x81 << -1 << 0;
+        QTest::newRow("operating mode") << 0x0A << 0x83 << -1 << 0;
+        QTest::newRow("network address") << 0x0C << 0x81 << -1 << 0;
+        QTest::newRow("a read is no write") << 0x09 << 0x02 << -1 << 0;
+        QTest::newRow("a password is no block") << 0x0E << 0x82 << -1 << 0;
+    }
+    void readBack()
+    {
+        QFETCH(int, command);
+        QFETCH(int, writeSub);
+        QFETCH(int, readSub);
+        QFETCH(int, offset);
+        const std::optional<blocks::ReadBack> back = blocks::ReadBackOf(std::uint8_t(command), std::uint8_t(writeSub));
+        QCOMPARE(back.has_value(), readSub >= 0);
+        if (back) {
+            QCOMPARE(int(back->block->command), command);
+            QCOMPARE(int(back->block->ReadSubCommand()), readSub);
+            QCOMPARE(back->offset, offset);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(DeviceBlocksTest)

@@ -55,6 +55,54 @@ private slots:
         QCOMPARE(h.command, 0x0A);
         QCOMPARE(h.subCommand, 0x02);
     }
+
+    void checksumOfAFrame_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("state");
+        const QByteArray whole = frame::BuildRequest(0x10, 0x01, 1, frame::kKindOther, QByteArray("\x01\x02\x03", 3));
+        QByteArray flipped = whole;
+        flipped[25] = char(flipped[25] ^ 0x10);
+        QByteArray longer = whole;
+        longer[frame::kLengthOffset] = 4;  // the header now claims a byte more than came
+        using S = frame::ChecksumState;
+        QTest::newRow("whole") << whole << int(S::Match);
+        QTest::newRow("a data bit flipped") << flipped << int(S::Mismatch);
+        QTest::newRow("the checksum byte missing") << whole.chopped(1) << int(S::Missing);
+        QTest::newRow("header longer than the bytes") << longer << int(S::Missing);
+        QTest::newRow("no whole header") << whole.left(23) << int(S::Missing);
+        // Bytes behind the frame are not part of it.
+        QTest::newRow("followed by more") << whole + "xyz" << int(S::Match);
+    }
+    void checksumOfAFrame()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, state);
+        QCOMPARE(int(frame::CheckChecksum(bytes)), state);
+    }
+
+    void majorityVote_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("copies");
+        QTest::addColumn<QByteArray>("voted");  // empty: no vote
+        QTest::newRow("two that agree") << QList<QByteArray>{"abcd", "abcd"} << QByteArray("abcd");
+        QTest::newRow("two that differ") << QList<QByteArray>{"abcd", "abxd"} << QByteArray();
+        // Each copy garbled elsewhere: the vote mends them all.
+        QTest::newRow("three, scattered errors") << QList<QByteArray>{"xbcd", "abyd", "abcz"} << QByteArray("abcd");
+        QTest::newRow("three, all differ at one byte") << QList<QByteArray>{"abcd", "abxd", "abyd"} << QByteArray();
+        QTest::newRow("four, a tie") << QList<QByteArray>{"abcd", "abcd", "abxd", "abxd"} << QByteArray();
+        QTest::newRow("sizes differ") << QList<QByteArray>{"abcd", "abcd", "abc"} << QByteArray();
+        QTest::newRow("one copy is no vote") << QList<QByteArray>{"abcd"} << QByteArray();
+    }
+    void majorityVote()
+    {
+        QFETCH(QList<QByteArray>, copies);
+        QFETCH(QByteArray, voted);
+        const std::optional<QByteArray> result = frame::MajorityVote(copies);
+        QCOMPARE(result.has_value(), !voted.isEmpty());
+        if (result)
+            QCOMPARE(*result, voted);
+    }
 };
 
 QTEST_APPLESS_MAIN(FrameTest)

@@ -182,7 +182,8 @@ private slots:
     }
 
     // The observer sees each request and the whole reply to it (both reads of a block as
-    // one frame), in order, also when the reply is cut short; the engine goes on as before.
+    // one frame), in order, also when the reply is cut short; without the reply check the
+    // engine takes what came.
     void engineTellsEveryFrame_data()
     {
         QTest::addColumn<int>("shortTo");  // 0: complete reply
@@ -196,6 +197,7 @@ private slots:
         QFETCH(int, shortTo);
         QFETCH(bool, readOk);
         ExchangeBench b;
+        b.UncheckedReplies();
         Recorder recorder;
         b.engine.SetFrameObserver(&recorder);
         if (shortTo > 0)
@@ -223,11 +225,13 @@ private slots:
     }
 
     // A login answered "wrong password" keeps the link open for the question; its reply is
-    // told before the next request. A write answered with another command is accepted by
-    // the engine, as always, and only the trace flags it.
+    // told before the next request. Without the reply check a write answered with another
+    // command is accepted by the engine, as the protocol's first program accepted it, and
+    // only the trace flags it.
     void engineOrderAcrossLoginsAndWrites()
     {
         ExchangeBench b(0);
+        b.UncheckedReplies();
         Recorder recorder;
         b.engine.SetFrameObserver(&recorder);
         b.prompt.LoginNext(2, "0000");
@@ -249,6 +253,26 @@ private slots:
         const FrameFacts write = Examine(recorder.events[5]);
         QVERIFY(write.echoMismatch);
         QCOMPARE(write.checksum, ChecksumState::Match);
+    }
+
+    // A garbled reply is flagged as ever; the request that goes out again after it says
+    // which resend it is.
+    void resendIsMarked()
+    {
+        ExchangeBench b;
+        Recorder recorder;
+        b.engine.SetFrameObserver(&recorder);
+        b.Fault(MeterFault::Kind::Corrupt, 0, 0x0B);
+        QByteArray block;
+        QVERIFY(b.engine.ReadBlockInto(0x0B, 0x01, 56, block));
+        b.engine.SetFrameObserver(nullptr);
+        QCOMPARE(recorder.events.size(), 4);
+        QCOMPARE(Describe(Examine(recorder.events[0])), QStringLiteral("0b/01 чтение: архивируемые данные"));
+        QCOMPARE(Examine(recorder.events[1]).checksum, ChecksumState::Mismatch);
+        QCOMPARE(recorder.events[2].bytes, recorder.events[0].bytes);
+        QCOMPARE(Describe(Examine(recorder.events[2])), QStringLiteral("0b/01 чтение: архивируемые данные, ! повтор 1"));
+        QVERIFY(!Examine(recorder.events[3]).Flagged());
+        QCOMPARE(recorder.events[3].bytes.size(), 24 + 56 + 1);
     }
 };
 

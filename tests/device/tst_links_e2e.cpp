@@ -9,6 +9,7 @@
 #include "model/ConfigModel.h"
 #include "setpoints/SetpointBlocks.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +160,9 @@ private slots:
         Engine e(link, QStringLiteral("127.0.0.1"), meter.TcpPort());
         ScriptedPrompt& prompt = e.prompt;
         CProcessCommand& engine = e.engine;
+        // The short reply is taken, as the protocol's first program took it.
+        engine.SetReplyCheck(false);
+        engine.SetRetries(0);
         prompt.LoginNext(1, "1111");
         QByteArray back(1308, 'x');
         std::uint16_t length = 1308;
@@ -198,6 +202,45 @@ private slots:
                             &out, &err),
                  1);
         QCOMPARE(err, QStringLiteral("notice: ") + msg::kPasswordBadCharacters + '\n');
+    }
+
+    // write --verify against a meter that keeps one byte wrong: the command fails naming the
+    // page and the block, and a read afterwards shows what the meter really holds.
+    void verifiedWriteFromTheCommandLine()
+    {
+        QTemporaryDir dir;
+        const QString cli = QStringLiteral(LADOGRAF_CLI_PATH);
+        const QString file = dir.filePath(QStringLiteral("t.cfg"));
+        const QString back = dir.filePath(QStringLiteral("back.cfg"));
+        QString out, err;
+        QCOMPARE(RunProgram(cli, {"new", file}, &out, &err), 0);
+        for (const bool healthy : {false, true}) {
+            MeterProcess meter;
+            QStringList arguments{"--tcp", "127.0.0.1:0"};
+            if (!healthy)
+                arguments << "--fault" << "misstore=5@0x09/0x82";
+            QVERIFY(meter.Start(arguments));
+            const QStringList link{"--tcp", QStringLiteral("127.0.0.1:%1").arg(meter.TcpPort()), "--address", "1",
+                                   "--level", "2", "--password", "2222", "--yes"};
+            const int exitCode = RunProgram(cli, QStringList{"write", "all"} + link + QStringList{"--cfg", file, "--verify"},
+                                            &out, &err);
+            if (healthy) {
+                QCOMPARE(exitCode, 0);
+                QCOMPARE(err, QString());
+                continue;
+            }
+            QCOMPARE(exitCode, 1);
+            QVERIFY2(err.startsWith(QStringLiteral("error: Запись не подтверждена: страница 'Уставки', блок 'уставки, "
+                                                   "напряжение' (09/02): прибор хранит не то, что записано (байт 5: ")),
+                     qPrintable(err));
+            QVERIFY2(err.endsWith(QStringLiteral("error: Запись всех страниц прервана: страница 'Уставки' не "
+                                                 "записана.\n")),
+                     qPrintable(err));
+            QVERIFY(QFile::copy(file, back));
+            QCOMPARE(RunProgram(cli, QStringList{"read", "setpoints"} + link + QStringList{"--cfg", back}, &out, &err), 0);
+            QCOMPARE(RunProgram(cli, {"diff", file, back}, &out, &err), 1);
+            QVERIFY2(out.contains(QStringLiteral("\nphase_limits.dev[0][0]: 10 -> 7.44")), qPrintable(out));
+        }
     }
 };
 

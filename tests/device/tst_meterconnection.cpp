@@ -8,7 +8,12 @@
 #include "device/MeterConnection.h"
 #include "device/SerialPort.h"
 
+#include <QSerialPort>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include "Pty.h"
+#endif
 
 namespace {
 
@@ -95,6 +100,9 @@ private slots:
         QTest::addColumn<uint>("waitCount");
         QTest::newRow("10 s") << qulonglong(10) << 500u;
         QTest::newRow("none") << qulonglong(0) << 0u;
+        QTest::newRow("largest exact") << qulonglong(85899345) << 4294967250u;
+        // Beyond the count the wait is the longest there is, never a wrapped short one.
+        QTest::newRow("first beyond") << qulonglong(85899346) << 4294967250u;
     }
     void timeOutGoesToTheEthernetLink()
     {
@@ -136,6 +144,105 @@ private slots:
         QVERIFY(!b.connection.Engine().ChangePassword(0, "1111", "2222"));
         QCOMPARE(b.prompt.texts(), QStringList{msg::kAddressRange});
         QVERIFY(b.serialMeter.Requests().isEmpty());
+    }
+
+    void exchangeChecksComeWithTheSettings()
+    {
+        Bench b;
+        CProcessCommand& engine = b.connection.Engine();
+        ConnectionSettings settings = Settings(LinkKind::Serial, 1);
+        settings.retries = 4;
+        settings.replyCheck = false;
+        settings.verifyWrites = true;
+        b.connection.Apply(settings);
+        QCOMPARE(engine.Retries(), 4);
+        QVERIFY(!engine.ReplyCheck());
+        QVERIFY(engine.WriteVerification());
+        // A garbled reply marks the line noisy for the rest of the command only.
+        b.connection.Apply(Settings(LinkKind::Serial, 1));
+        QCOMPARE(engine.Retries(), CProcessCommand::kDefaultRetries);
+        QVERIFY(engine.ReplyCheck());
+        QVERIFY(!engine.WriteVerification());
+        MeterFault corrupt;
+        corrupt.kind = MeterFault::Kind::Corrupt;
+        b.serialMeter.InjectFault(corrupt);
+        QVERIFY(engine.TestLink());
+        QVERIFY(engine.NoisyLine());
+        b.connection.Apply(Settings(LinkKind::Serial, 1));
+        QVERIFY(!engine.NoisyLine());
+        // Out of range is clamped, never more than five resends.
+        settings.retries = 9;
+        b.connection.Apply(settings);
+        QCOMPARE(engine.Retries(), CProcessCommand::kMaxRetries);
+    }
+
+    // Why a serial port would not open: the device and the reason, on a line of its own.
+    void openFailureLines_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("accessible");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("line");
+        const QString d = QStringLiteral("/dev/ttyUSB0");
+        QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << false << true << QString()
+                                 << msg::PortMissing(d);
+        QTest::newRow("gone, whatever the error") << int(QSerialPort::PermissionError) << false << true << QString()
+                                                  << msg::PortMissing(d);
+        QTest::newRow("no permission") << int(QSerialPort::PermissionError) << true << false << "dialout"
+                                       << msg::PortNoPermission(d, QStringLiteral("dialout"));
+        QTest::newRow("no permission, another group") << int(QSerialPort::PermissionError) << true << false << "uucp"
+                                                      << msg::PortNoPermission(d, QStringLiteral("uucp"));
+        QTest::newRow("no permission, root's device") << int(QSerialPort::PermissionError) << true << false << "root"
+                                                      << msg::PortNoPermission(d, QStringLiteral("dialout"));
+        QTest::newRow("held by another program") << int(QSerialPort::PermissionError) << true << true << "dialout"
+                                                 << msg::PortBusy(d);
+        QTest::newRow("anything else") << int(QSerialPort::OpenError) << true << true << "dialout"
+                                       << msg::PortOtherFailure(d, QStringLiteral("Input/output error"));
+    }
+    void openFailureLines()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, exists);
+        QFETCH(bool, accessible);
+        QFETCH(QString, group);
+        QFETCH(QString, line);
+        PortOpenFacts facts{QStringLiteral("/dev/ttyUSB0"), QSerialPort::SerialPortError(error), exists, accessible,
+                            group, QStringLiteral("Input/output error")};
+        QCOMPARE(OpenFailureLine(facts), line);
+    }
+
+    void openFailureNamesTheDeviceAndTheReason()
+    {
+        ScriptedPrompt prompt;
+        MeterConnection connection(prompt);
+        ConnectionSettings settings = Settings(LinkKind::Serial, 1);
+        const QString missing = QStringLiteral("/dev/ttyLadografMissing7");
+        settings.serialPort = missing;
+        connection.Apply(settings);
+        prompt.LoginNext(1, "1111");
+        std::uint8_t buffer[4];
+        std::uint16_t length = 4;
+        QVERIFY(!connection.Engine().ReadBlock(0x16, 0x01, buffer, &length));
+        QCOMPARE(prompt.kinds(), (QStringList{QStringLiteral("auth"), QStringLiteral("error")}));
+        QCOMPARE(prompt.texts().last(), msg::OpenFailure(missing) + QLatin1Char('\n') + msg::PortMissing(missing));
+        prompt.clear();
+        QVERIFY(!connection.Engine().TestLink());
+        QCOMPARE(prompt.texts(), QStringList{QStringLiteral("Не удалось установить соединение\n") + msg::PortMissing(missing)});
+#ifdef Q_OS_UNIX
+        // A device another program holds.
+        Pty pty;
+        QString error;
+        QVERIFY2(pty.Create(QString(), &error), qPrintable(error));
+        QSerialPort holder(pty.SlavePath());
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        settings.serialPort = pty.SlavePath();
+        connection.Apply(settings);
+        prompt.clear();
+        QVERIFY(!connection.Engine().TestLink());
+        QCOMPARE(prompt.texts(),
+                 QStringList{QStringLiteral("Не удалось установить соединение\n") + msg::PortBusy(pty.SlavePath())});
+#endif
     }
 };
 

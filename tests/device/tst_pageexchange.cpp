@@ -1,6 +1,9 @@
 // The read and write commands of the main window: address test, identification, the
 // version check before a write, and the hand-over to the active page.
 #include "ExchangeBench.h"
+#include "device/DeviceBlocks.h"
+#include "device/FrameTrace.h"
+#include "device/WriteVerify.h"
 #include "common/Cp1251.h"
 #include "device/DeviceMessages.h"
 #include "model/ConfigModel.h"
@@ -27,6 +30,8 @@ bool Run(Command command, PageId page, ExchangeBench& b, ConfigModel& m, std::fu
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(const blocks::DeviceBlock*)
 
 class PageExchangeTest : public QObject {
     Q_OBJECT
@@ -62,6 +67,95 @@ private slots:
         QVERIFY(commands.indexOf(0x1001) < commands.indexOf(0x0B01));
         QVERIFY(commands.indexOf(0x0B01) < commands.indexOf(0x1501));
         QCOMPARE(commands.last(), 0x1501);
+    }
+
+    // With write verification on, a written page's blocks that the meter keeps are read
+    // back and compared; a difference fails the write naming the page and the block.
+    void verifiedWrite_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("fault");  // meter-sim's form; empty: a healthy meter
+        QTest::addColumn<bool>("verify");
+        // Where the meter keeps a wrong byte (null block: the write succeeds).
+        QTest::addColumn<const blocks::DeviceBlock*>("block");
+        QTest::addColumn<int>("offset");
+        const blocks::DeviceBlock* const none = nullptr;
+        QTest::newRow("setpoints, healthy") << int(PageId::Setpoints) << QString() << true << none << 0;
+        QTest::newRow("groups, healthy") << int(PageId::Groups) << QString() << true << none << 0;
+        QTest::newRow("setpoints, voltage byte 5 kept wrong")
+            << int(PageId::Setpoints) << "misstore=5@0x09/0x82" << true << &blocks::kSetpointVoltage << 5;
+        // Written alone, read back inside the corrections block.
+        QTest::newRow("setpoints, soft correction kept wrong")
+            << int(PageId::Setpoints) << "misstore=0@0x0F/0x82" << true << &blocks::kClockCorrection << 1;
+        QTest::newRow("groups, byte 100 kept wrong")
+            << int(PageId::Groups) << "misstore=100@0x10" << true << &blocks::kGroups << 100;
+        // Off (the default), the write is believed as ever.
+        QTest::newRow("not verified") << int(PageId::Groups) << "misstore=100@0x10" << false << none << 0;
+    }
+    void verifiedWrite()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, fault);
+        QFETCH(bool, verify);
+        QFETCH(const blocks::DeviceBlock*, block);
+        QFETCH(int, offset);
+        ExchangeBench b;
+        b.engine.SetWriteVerification(verify);
+        if (!fault.isEmpty()) {
+            QString error;
+            const std::optional<MeterFault> f = ParseMeterFault(fault, &error);
+            QVERIFY2(f, qPrintable(error));
+            b.meter.InjectFault(*f);
+        }
+        ConfigModel m = NewConfigModel();
+        QCOMPARE(Run(WriteActivePage, PageId(page), b, m), block == nullptr);
+        if (block) {
+            const int stored = std::uint8_t(b.meter.Block(block->command, block->ReadSubCommand())[offset]);
+            QCOMPARE(b.prompt.texts(),
+                     QStringList{msg::WriteNotConfirmed(Page(PageId(page)).Caption(),
+                                                        QString::fromUtf16(block->description),
+                                                        frametrace::CommandCode(block->command, block->ReadSubCommand()),
+                                                        offset, stored ^ 0x01, stored)});
+        } else {
+            QCOMPARE(b.prompt.texts(), QStringList());
+        }
+
+        // After the first write only reads of blocks that were written, each once.
+        const QList<SentFrame> sent = b.Sent();
+        const qsizetype firstWrite
+            = std::find_if(sent.begin(), sent.end(), [](const SentFrame& f) { return f.subCommand & 0x80; }) - sent.begin();
+        QList<int> readBack;
+        for (const SentFrame& f : sent.mid(firstWrite)) {
+            if (!(f.subCommand & 0x80))
+                readBack << ((f.command << 8) | f.subCommand);
+        }
+        if (!verify)
+            QCOMPARE(readBack, QList<int>());
+        else if (page == int(PageId::Groups))
+            QCOMPARE(readBack, QList<int>{0x1001});
+        else if (!block)
+            QCOMPARE(readBack, (QList<int>{0x0901, 0x0902, 0x0903, 0x0908, 0x0904, 0x0905, 0x0906, 0x0F01, 0x1101,
+                                           0x0907, 0x1601}));
+    }
+
+    // The page gave the meter a new address: what it keeps is read back from there.
+    void verifiedWriteFollowsANewAddress()
+    {
+        MeterSim::Options options;
+        options.address = 7;  // the bench's address; the meter answers no other
+        ExchangeBench b(2, options);
+        b.engine.SetWriteVerification(true);
+        ConfigModel m = NewConfigModel();
+        m.address_write_flag = 1;
+        m.device_address = 9;
+        b.prompt.AnswerNext(true);  // change the address
+        QVERIFY(Run(WriteActivePage, PageId::Setpoints, b, m));
+        QCOMPARE(b.prompt.kinds(), QStringList{QStringLiteral("yesno")});
+        QCOMPARE(b.meter.NetworkAddress(), 9);
+        frame::Header last;
+        QVERIFY(frame::ParseHeader(b.meter.Requests().last(), &last));
+        QCOMPARE(int(last.address), 9);
+        QCOMPARE(b.engine.DeviceAddress(), 7);
     }
 
     void writeChecksTheMeterIdentity_data()

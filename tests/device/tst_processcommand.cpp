@@ -2,6 +2,7 @@
 #include "MemoryLink.h"
 #include "MeterSim.h"
 #include "ScriptedPrompt.h"
+#include "device/DeviceBlocks.h"
 #include "device/DeviceMessages.h"
 #include "device/Frame.h"
 #include "device/ProcessCommand.h"
@@ -33,6 +34,12 @@ struct Bench {
         meter.ClearRequests();
         prompt.clear();
     }
+    // Replies judged as the protocol's first program judged them: no checksum, no resend.
+    void UncheckedReplies()
+    {
+        engine.SetReplyCheck(false);
+        engine.SetRetries(0);
+    }
     QList<int> SubCommands() const
     {
         QList<int> out;
@@ -53,6 +60,8 @@ MeterFault Fault(MeterFault::Kind kind, int value, int command, int count = 1)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(MeterFault::Kind)
 
 class ProcessCommandTest : public QObject {
     Q_OBJECT
@@ -217,6 +226,7 @@ private slots:
     void echoMismatchFailsReadButNotWrite()
     {
         Bench b;
+        b.UncheckedReplies();
         b.LoggedIn(2);
         b.meter.InjectFault(Fault(MeterFault::Kind::EchoMismatch, 0, 0x16, 2));
         std::uint8_t buffer[4] = {};
@@ -248,6 +258,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(QByteArray, data);
         Bench b;
+        b.UncheckedReplies();
         b.LoggedIn(1);
         b.meter.SetBlock(0x16, 0x01, QByteArray("\x0a\x0b\x0c\x0d", 4));
         b.meter.InjectFault(Fault(MeterFault::Kind::Short, cut, 0x16));
@@ -303,6 +314,7 @@ private slots:
 
         // A short reply: the channel notice.
         Bench e;
+        e.UncheckedReplies();
         e.meter.InjectFault(Fault(MeterFault::Kind::Short, 24, 0x0E));
         QVERIFY(!e.engine.Login("1111"));
         QCOMPARE(e.prompt.texts(), QStringList{msg::kLoginChannelFailure});
@@ -367,6 +379,7 @@ private slots:
     void testLink()
     {
         Bench b;
+        b.UncheckedReplies();
         QVERIFY(b.engine.TestLink());
         QCOMPARE(b.meter.Requests().first().size(), 25);
         QCOMPARE(std::uint8_t(b.meter.Requests().first().back()), 0xC9);
@@ -399,9 +412,208 @@ private slots:
                  QStringLiteral("Не удалось установить соединение.\nКоммуникационный порт COM3 занят \nили неверно настроен."));
     }
 
+    // A reply that is not sound goes out again; an absent meter does not; only when every
+    // try failed is the user told, and the destination is never written then.
+    void garbledRepliesAreAskedForAgain_data()
+    {
+        QTest::addColumn<MeterFault::Kind>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("message");
+        using K = MeterFault::Kind;
+        QTest::newRow("corrupted once") << K::Corrupt << 0 << 1 << 2 << true << true << 2 << QString();
+        QTest::newRow("corrupted three times") << K::Corrupt << 0 << 3 << 2 << true << false << 3 << msg::kRateErrors;
+        QTest::newRow("corrupted five times, five retries") << K::Corrupt << 0 << 5 << 5 << true << true << 6 << QString();
+        QTest::newRow("no retries") << K::Corrupt << 0 << 1 << 0 << true << false << 1 << msg::kRateErrors;
+        QTest::newRow("cut inside the data") << K::Short << 27 << 1 << 2 << true << true << 2 << QString();
+        QTest::newRow("cut every time") << K::Short << 27 << -1 << 2 << true << false << 3 << msg::kBadReply;
+        QTest::newRow("another command's reply") << K::EchoMismatch << 0 << 2 << 2 << true << true << 3 << QString();
+        QTest::newRow("bytes that are no frame") << K::Garbage << 40 << 1 << 2 << true << true << 2 << QString();
+        // An absent meter is not asked again.
+        QTest::newRow("silent") << K::Silent << 0 << -1 << 2 << true << false << 1 << msg::kBadReply;
+        QTest::newRow("hung up") << K::Hangup << 0 << -1 << 2 << true << false << 1 << msg::kBadReply;
+        // Statuses are answers, not line faults: handled as ever, never resent.
+        QTest::newRow("busy") << K::Status << 7 << 1 << 2 << true << false << 1 << msg::kBusy;
+        QTest::newRow("status 16") << K::Status << 16 << 1 << 2 << true << false << 1 << msg::ReadStatus(16);
+        QTest::newRow("status 17") << K::Status << 17 << 1 << 2 << true << false << 1 << msg::ReadStatus(17);
+    }
+    void garbledRepliesAreAskedForAgain()
+    {
+        QFETCH(MeterFault::Kind, kind);
+        QFETCH(int, value);
+        QFETCH(int, count);
+        QFETCH(int, retries);
+        QFETCH(bool, check);
+        QFETCH(bool, ok);
+        QFETCH(int, requests);
+        QFETCH(QString, message);
+        Bench b;
+        b.LoggedIn(1);
+        b.engine.SetRetries(retries);
+        b.engine.SetReplyCheck(check);
+        const QByteArray stored("\x0a\x0b\x0c\x0d", 4);
+        b.meter.SetBlock(0x16, 0x01, stored);
+        b.meter.InjectFault(Fault(kind, value, 0x16, count));
+        std::uint8_t buffer[4] = {0x55, 0x55, 0x55, 0x55};
+        std::uint16_t length = 4;
+        QCOMPARE(b.engine.ReadBlock(0x16, 0x01, buffer, &length), ok);
+        QCOMPARE(b.meter.Requests().size(), requests);
+        QCOMPARE(b.prompt.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        const QByteArray got(reinterpret_cast<char*>(buffer), 4);
+        QCOMPARE(got, ok ? stored : QByteArray(4, '\x55'));
+        if (ok)
+            QCOMPARE(length, 6);
+        QVERIFY(!b.link.IsOpen());
+        QCOMPARE(b.link.OpenCount(), b.link.CloseCount());
+    }
+
+    void withoutTheCheckACorruptedReplyIsTaken()
+    {
+        // As the protocol's first program took it: the changed byte reaches the caller.
+        Bench b;
+        b.LoggedIn(1);
+        b.engine.SetReplyCheck(false);
+        b.meter.SetBlock(0x16, 0x01, QByteArray("\x0a\x0b\x0c\x0d", 4));
+        b.meter.InjectFault(Fault(MeterFault::Kind::Corrupt, 0, 0x16));
+        std::uint8_t buffer[4] = {};
+        std::uint16_t length = 4;
+        QVERIFY(b.engine.ReadBlock(0x16, 0x01, buffer, &length));
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 4), QByteArray("\x0a\x0b\x0d\x0d", 4));
+        QCOMPARE(b.meter.Requests().size(), 1);
+    }
+
+    void writesAndLinkTestsAreCheckedToo_data()
+    {
+        QTest::addColumn<MeterFault::Kind>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("message");
+        using K = MeterFault::Kind;
+        QTest::newRow("write corrupted once") << K::Corrupt << 1 << true << 2 << QString();
+        // Once taken as a success: a reply to another command says nothing about this write.
+        QTest::newRow("write answered for another command") << K::EchoMismatch << -1 << false << 3 << msg::kBadReply;
+        QTest::newRow("write reply cut before its checksum") << K::Short << -1 << false << 3 << msg::kBadReply;
+    }
+    void writesAndLinkTestsAreCheckedToo()
+    {
+        QFETCH(MeterFault::Kind, kind);
+        QFETCH(int, count);
+        QFETCH(bool, ok);
+        QFETCH(int, requests);
+        QFETCH(QString, message);
+        Bench b;
+        b.LoggedIn(2);
+        // A cut reply ends before its checksum: one byte short.
+        b.meter.InjectFault(Fault(kind, kind == MeterFault::Kind::Short ? 24 : 0, 0x16, count));
+        const std::uint8_t data[4] = {1, 2, 3, 4};
+        std::uint8_t status = 99;
+        QCOMPARE(b.engine.WriteBlock(0x16, 0x81, data, 4, &status), ok);
+        QCOMPARE(b.meter.Requests().size(), requests);
+        QCOMPARE(b.prompt.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (ok)
+            QCOMPARE(status, 0);
+    }
+
+    void linkTestReadsItsWholeReply()
+    {
+        Bench b;
+        b.meter.InjectFault(Fault(MeterFault::Kind::Corrupt, 0, 0x00));
+        QVERIFY(b.engine.TestLink());
+        QCOMPARE(b.meter.Requests().size(), 2);
+        // The echo is checked besides: a sound reply with another checksum is no line fault
+        // (on a line not yet known to be noisy).
+        b.engine.ForgetLineFaults();
+        b.meter.ClearRequests();
+        b.meter.InjectFault(Fault(MeterFault::Kind::BadLinkChecksum, 0, 0x00));
+        QVERIFY(!b.engine.TestLink());
+        QCOMPARE(b.prompt.texts(), QStringList{msg::kRateErrors});
+        QCOMPARE(b.meter.Requests().size(), 1);
+    }
+
+    void aNoisyLineWantsTwoAgreeingCopies()
+    {
+        Bench b;
+        b.LoggedIn(1);
+        b.meter.InjectFault(Fault(MeterFault::Kind::Corrupt, 0, 0x16));
+        std::uint8_t buffer[4] = {};
+        std::uint16_t length = 4;
+        QVERIFY(b.engine.ReadBlock(0x16, 0x01, buffer, &length));
+        QVERIFY(b.engine.NoisyLine());
+        // The next reply counts once a second copy agrees with it.
+        b.meter.ClearRequests();
+        QVERIFY(b.engine.ReadBlock(0x16, 0x01, buffer, &length));
+        QCOMPARE(b.meter.Requests().size(), 2);
+        // Without a second try there is nothing to agree with: the one reply is taken.
+        b.meter.ClearRequests();
+        b.engine.SetRetries(0);
+        QVERIFY(b.engine.ReadBlock(0x16, 0x01, buffer, &length));
+        QCOMPARE(b.meter.Requests().size(), 1);
+        // A new command starts trusting the line again.
+        b.meter.ClearRequests();
+        b.engine.SetRetries(2);
+        b.engine.ForgetLineFaults();
+        QVERIFY(b.engine.ReadBlock(0x16, 0x01, buffer, &length));
+        QCOMPARE(b.meter.Requests().size(), 1);
+        QVERIFY(b.prompt.shown().isEmpty());
+    }
+
+    // Random bit errors at rates from rare to heavy: a read either brings the meter's exact
+    // bytes or fails with a message. Never wrong bytes.
+    void noiseNeverDeliversWrongBytes_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("leastRead");  // of 200 reads of the 1308-byte groups block
+        QTest::newRow("1e-5") << 1e-5 << 200;
+        QTest::newRow("1e-4") << 1e-4 << 190;
+        QTest::newRow("1e-3") << 1e-3 << 0;
+    }
+    void noiseNeverDeliversWrongBytes()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, leastRead);
+        MeterSim::Options options;
+        options.seed = 20240521;
+        MeterSim meter(options);
+        MemoryLink link(meter);
+        ScriptedPrompt prompt;
+        CProcessCommand engine(prompt);
+        engine.SetTransport(&link);
+        engine.SetPauseFunction([](int) {});
+        engine.SetDeviceAddress(1);
+        prompt.LoginNext(1, "1111");
+        QVERIFY(engine.Login(QByteArray()));
+        QByteArray stored(blocks::kGroups.length, '\0');
+        for (int i = 0; i < stored.size(); ++i)
+            stored[i] = char(i * 7 + 3);
+        meter.SetBlock(0x10, 0x01, stored);
+        MeterFault noise;
+        noise.kind = MeterFault::Kind::Noise;
+        noise.rate = rate;
+        meter.InjectFault(noise);
+        int read = 0;
+        for (int i = 0; i < 200; ++i) {
+            prompt.clear();
+            QByteArray block;
+            int reported = 0;
+            if (engine.ReadBlockInto(blocks::kGroups, block, &reported) && reported == blocks::kGroups.length + 2) {
+                QCOMPARE(block, stored);
+                ++read;
+            } else {
+                QCOMPARE(prompt.shown().size(), 1);
+            }
+        }
+        QVERIFY2(read >= leastRead, qPrintable(QString::number(read)));
+    }
+
     void identify()
     {
         Bench b;
+        b.UncheckedReplies();
         b.LoggedIn(1);
         DeviceIdentity id;
         QVERIFY(b.engine.Identify(&id));

@@ -144,6 +144,8 @@ private:
                 QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--password"), QStringLiteral("1111"),
                 QStringLiteral("--cfg"), m_dir.filePath(QStringLiteral("read.cfg")), QStringLiteral("--trace"), trace};
     }
+    // Replies judged as the protocol's first program judged them: no checksum, no resend.
+    static QStringList Unchecked() { return {QStringLiteral("--no-reply-check"), QStringLiteral("--retries"), QStringLiteral("0")}; }
 
 private slots:
     void traceHoldsWhatTheMeterSaw_data()
@@ -152,14 +154,16 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("finding");  // in the trace; empty: nothing flagged at all
         QTest::addColumn<int>("settleMs");     // until a delayed reply would have been sent
-        QTest::newRow("clean") << QString() << 0 << QString() << 0;
+        QTest::addColumn<bool>("unchecked");   // replies judged without checksum or resend
+        QTest::newRow("clean") << QString() << 0 << QString() << 0 << false;
         // The calculation block counts as complete without its checksum byte.
-        QTest::newRow("short reply taken") << "short=35@0x09/0x07" << 0 << "! короткий ответ: 35 из 36 байт" << 0;
-        QTest::newRow("short reply refused") << "short=40@0x09/0x02" << 1 << "! короткий ответ: 40 из 153 байт" << 0;
-        QTest::newRow("late reply") << "delay=400@0x0F" << 0 << QString() << 0;
+        QTest::newRow("short reply taken") << "short=35@0x09/0x07" << 0 << "! короткий ответ: 35 из 36 байт" << 0 << true;
+        QTest::newRow("short reply refused") << "short=40@0x09/0x02" << 1 << "! короткий ответ: 40 из 153 байт" << 0
+                                             << true;
+        QTest::newRow("late reply") << "delay=400@0x0F" << 0 << QString() << 0 << false;
         // The program has given up and closed the connection when the reply is due.
-        QTest::newRow("reply after the time-out") << "delay=1300@0x0F" << 1 << "! нет ответа" << 400;
-        QTest::newRow("silent meter") << "silent@0x09/0x03" << 1 << "! нет ответа" << 0;
+        QTest::newRow("reply after the time-out") << "delay=1300@0x0F" << 1 << "! нет ответа" << 400 << false;
+        QTest::newRow("silent meter") << "silent@0x09/0x03" << 1 << "! нет ответа" << 0 << false;
     }
     void traceHoldsWhatTheMeterSaw()
     {
@@ -167,6 +171,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, finding);
         QFETCH(int, settleMs);
+        QFETCH(bool, unchecked);
         const QString record = m_dir.filePath(QStringLiteral("meter.rec"));
         const QString trace = m_dir.filePath(QStringLiteral("cli.trace"));
         QStringList arguments{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--record"), record};
@@ -175,7 +180,9 @@ private slots:
         MeterProcess meter;
         QVERIFY(meter.Start(arguments));
         QString err;
-        QCOMPARE(Cli(ReadSetpoints(meter.TcpPort(), trace, QStringLiteral("1")), &err), exitCode);
+        QCOMPARE(Cli(ReadSetpoints(meter.TcpPort(), trace, QStringLiteral("1")) + (unchecked ? Unchecked() : QStringList()),
+                     &err),
+                 exitCode);
         if (settleMs > 0)
             QTest::qWait(settleMs);
 
@@ -212,7 +219,7 @@ private slots:
         // Byte 30 is the sixth data byte of the voltage block.
         FlippingProxy proxy(meter.TcpPort(), 0x09, flip ? 0x02 : -1, 30);
         const QString trace = m_dir.filePath(QStringLiteral("proxy.trace"));
-        QCOMPARE(Cli(ReadSetpoints(proxy.Port(), trace)), 0);
+        QCOMPARE(Cli(ReadSetpoints(proxy.Port(), trace) + Unchecked()), 0);
         QCOMPARE(proxy.Flipped(), flip ? 1 : 0);
 
         QStringList flagged;
@@ -225,6 +232,32 @@ private slots:
                                                          "длина данных 128, ! контрольная сумма не совпадает")});
         else
             QCOMPARE(flagged, QStringList());
+    }
+
+    // Checked (the default), a reply garbled on the way is asked for again; a line that
+    // garbles it every time fails the command with the line's message, and the trace shows
+    // each garbled reply and each resend.
+    void garbledReplyIsResent()
+    {
+        MeterProcess meter;
+        QVERIFY(meter.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}));
+        FlippingProxy proxy(meter.TcpPort(), 0x09, 0x02, 30);
+        const QString trace = m_dir.filePath(QStringLiteral("resent.trace"));
+        QString err;
+        QCOMPARE(Cli(ReadSetpoints(proxy.Port(), trace), &err), 1);
+        QCOMPARE(proxy.Flipped(), 3);
+        QCOMPARE(err, QStringLiteral("error: Не удалось установить соединение.\nВозможно, что:\n"
+                                     "- на выбранной скорости обмена,\n  возникает большое число ошибок.\n"));
+        QStringList flagged;
+        for (const TraceFrame& f : ReadTrace(trace)) {
+            if (f.description.contains(QLatin1String("! ")))
+                flagged << f.direction + QLatin1Char(' ') + f.description;
+        }
+        const QString garbled = QStringLiteral("RX 09/02 чтение: уставки, напряжение, статус 0 (выполнено), "
+                                               "длина данных 128, ! контрольная сумма не совпадает");
+        QCOMPARE(flagged, (QStringList{garbled, QStringLiteral("TX 09/02 чтение: уставки, напряжение, ! повтор 1"),
+                                       garbled, QStringLiteral("TX 09/02 чтение: уставки, напряжение, ! повтор 2"),
+                                       garbled}));
     }
 
     void traceFileThatCannotBeWritten()

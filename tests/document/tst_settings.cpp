@@ -15,6 +15,7 @@ private slots:
     void emptyValuesAreWrittenAndReadBackEmpty();
     void longValuesAreCutToTheirMaximum_data();
     void longValuesAreCutToTheirMaximum();
+    void portNamesAreKeptWhole();
     void leadingNumber_data();
     void leadingNumber();
     void fileLivesUnderVendorFolder();
@@ -38,6 +39,9 @@ void SettingsTest::firstStartGivesEveryDefault()
     QCOMPARE(s.ethernetTimeout, QStringLiteral("10"));
     QCOMPARE(s.termName, QStringLiteral("COM1"));
     QCOMPARE(s.termBaud, QStringLiteral("115200"));
+    QCOMPARE(s.retries, QStringLiteral("2"));
+    QCOMPARE(s.replyCheck, QStringLiteral("1"));
+    QCOMPARE(s.verifyWrites, QStringLiteral("0"));
     QCOMPARE(ReadSavedPortName(Path("missing/none.ini"), QStringLiteral("TERM")), QStringLiteral("COM1"));
 }
 
@@ -55,6 +59,9 @@ void SettingsTest::roundTripKeepsEveryKey()
     s.ethernetTimeout = QStringLiteral("3");
     s.termName = QStringLiteral("ttyS1");
     s.termBaud = QStringLiteral("57600");
+    s.retries = QStringLiteral("5");
+    s.replyCheck = QStringLiteral("0");
+    s.verifyWrites = QStringLiteral("1");
     // The folders do not exist yet: writing creates them.
     const QString path = Path("VX/Ладограф/Ладограф.ini");
     WriteSettings(path, s);
@@ -91,7 +98,6 @@ void SettingsTest::longValuesAreCutToTheirMaximum_data()
     QTest::newRow("number") << "SETTING/Number" << 9;
     QTest::newRow("telephone") << "SETTING/Telephon" << 99;
     QTest::newRow("init string") << "SETTING/TelephonString" << 99;
-    QTest::newRow("port") << "COM/Name" << 9;
     QTest::newRow("host") << "Ethernet/Name" << 19;
     QTest::newRow("timeout") << "Ethernet/Timeout" << 19;
     QTest::newRow("terminal baud") << "TERM/Baud" << 9;
@@ -115,6 +121,23 @@ void SettingsTest::longValuesAreCutToTheirMaximum()
                               s.ethernetTimeout, s.termBaud};
     const QString expected(maximum, QLatin1Char('7'));
     QVERIFY(std::find(std::begin(values), std::end(values), expected) != std::end(values));
+}
+
+void SettingsTest::portNamesAreKeptWhole()
+{
+    // Cut at nine characters these would name /dev/ttyU and /dev/seri at the next start.
+    const QString usb = QStringLiteral("/dev/ttyUSB10");
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    AppSettings s;
+    s.comName = usb;
+    s.termName = byId;
+    const QString path = Path("ports.ini");
+    WriteSettings(path, s);
+    const AppSettings back = ReadSettings(path);
+    QCOMPARE(back.comName, usb);
+    QCOMPARE(back.termName, byId);
+    QCOMPARE(ReadSavedPortName(path, QStringLiteral("COM")), usb);
+    QCOMPARE(ReadSavedPortName(path, QStringLiteral("TERM")), byId);
 }
 
 void SettingsTest::leadingNumber_data()

@@ -192,6 +192,39 @@ private slots:
         QVERIFY2(same.exitCode == 0, qPrintable(Describe(same)));
     }
 
+    // --verify reads each page back after writing it: the meter that keeps another byte is
+    // named with the page and block, the healthy one passes. The list's retries column reaches
+    // the engine: a reply garbled once is taken on the resend, and with "0" it fails the meter.
+    void aWriteIsVerifiedAndTheListsRetriesAreUsed()
+    {
+        MeterProcess sim;
+        QVERIFY(sim.Start({"--tcp", "127.0.0.1:0", "--meters", "2", "--fault", "2:misstore=5@0x10"}));
+        const QString list = Path("two.csv");
+        QVERIFY(WriteFile(list, TcpList(sim.TcpPorts(), "2;2222")));
+        const Result read = Cli({"fleet", "read", "--meters", list, "--dir", Path("approved")});
+        QVERIFY2(read.exitCode == 0, qPrintable(Describe(read)));
+        const Result write = Cli({"fleet", "write", "--meters", list, "--dir", Path("approved"), "--verify"});
+        QVERIFY2(write.exitCode == 1, qPrintable(Describe(write)));
+        QVERIFY2(write.out.contains(QRegularExpression(QStringLiteral("^m1: ok "), QRegularExpression::MultilineOption))
+                     && write.out.contains(QStringLiteral("m2: ошибка: Запись не подтверждена: страница 'Группы'")),
+                 qPrintable(write.out));
+        const Result refused = Cli({"fleet", "read", "--meters", list, "--dir", Path("approved"), "--verify"});
+        QCOMPARE(refused.exitCode, 2);
+
+        MeterProcess garbling;
+        QVERIFY(garbling.Start({"--tcp", "127.0.0.1:0", "--meters", "2", "--fault", "corrupt@0x09*1"}));
+        const QList<quint16> ports = garbling.TcpPorts();
+        const QByteArray withRetries = "name;link;address;level;password;retries\n"
+                                       "m1;tcp:127.0.0.1:" + QByteArray::number(ports[0]) + ";1;1;1111;\n"
+                                       "m2;tcp:127.0.0.1:" + QByteArray::number(ports[1]) + ";1;1;1111;0\n";
+        QVERIFY(WriteFile(list, withRetries));
+        const Result garbled = Cli({"fleet", "read", "--meters", list, "--dir", Path("garbled")});
+        QVERIFY2(garbled.exitCode == 1, qPrintable(Describe(garbled)));
+        QVERIFY2(garbled.out.contains(QRegularExpression(QStringLiteral("^m1: ok "), QRegularExpression::MultilineOption))
+                     && garbled.out.contains(QStringLiteral("m2: ошибка: ")),
+                 qPrintable(garbled.out));
+    }
+
     void metersOnOneBusGoOneAfterAnother()
     {
         MeterProcess sim;

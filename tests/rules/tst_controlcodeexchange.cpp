@@ -99,6 +99,7 @@ private slots:
         QFETCH(int, replyBytes);
         QFETCH(QString, notice);
         ExchangeBench b;
+        b.UncheckedReplies();
         b.meter.SetBlock(0x13, 1, block);
         if (replyBytes)
             b.Fault(MeterFault::Kind::Short, replyBytes, 0x13);

@@ -145,6 +145,7 @@ private slots:
         QFETCH(QString, page);
         const Page p = PageNamed(page);
         ExchangeBench b;
+        b.UncheckedReplies();
         b.meter.SetBlock(std::uint8_t(p.command), 1, Pattern(p.size));
         b.Fault(MeterFault::Kind::Short, 24 + p.size - 10, p.command);
         ConfigModel m = NewConfigModel();

@@ -126,6 +126,7 @@ private slots:
         QFETCH(int, replyBytes);
         QFETCH(int, frames);
         ExchangeBench b;
+        b.UncheckedReplies();
         ConfigModel meterSide = NewConfigModel();
         meterSide.load_period_hour[0] = 17;
         b.meter.SetBlock(0x09, 1, EncodeTimeBlock(meterSide));
@@ -165,6 +166,7 @@ private slots:
         QFETCH(int, dataBytes);
         QFETCH(int, deviceMode);
         ExchangeBench b;
+        b.UncheckedReplies();
         b.meter.SetMode(kModeCalibration);
         b.Fault(MeterFault::Kind::Short, 24 + dataBytes, 0x0A, 0x01);
         ConfigModel m = NewConfigModel();
@@ -345,6 +347,7 @@ private slots:
         QFETCH(bool, finished);
         QFETCH(int, frames);
         ExchangeBench b;
+        b.UncheckedReplies();
         b.Fault(MeterFault::Kind::Short, 24 + dataBytes, 0x0A, 0x01);
         ConfigModel m = NewConfigModel();
         m.write_time = 1;

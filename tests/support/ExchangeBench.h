@@ -54,7 +54,8 @@ struct ExchangeBench {
     RecordingProgress progress;
     LinkSettings settings{QStringLiteral("COM3"), 9600, 7};
 
-    explicit ExchangeBench(int level = 2)
+    explicit ExchangeBench(int level = 2, const MeterSim::Options& options = {})
+        : meter(options)
     {
         engine.SetTransport(&link);
         engine.SetPauseFunction([](int) {});
@@ -68,6 +69,14 @@ struct ExchangeBench {
         }
         meter.ClearRequests();
         prompt.clear();
+    }
+
+    // Replies judged as the protocol's first program judged them: no checksum, no resend.
+    // The callers' handling of short and odd replies that reach them is tested this way.
+    void UncheckedReplies()
+    {
+        engine.SetReplyCheck(false);
+        engine.SetRetries(0);
     }
 
     // Every request but the logins, in order.

@@ -27,6 +27,14 @@ bool MeterProcess::Start(const QStringList& arguments)
     return m_ready.startsWith(QLatin1String("meter-sim ready"));
 }
 
+int MeterProcess::Terminate()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
 int RunProgram(const QString& program, const QStringList& arguments, QString* out, QString* err)
 {
     QProcess p;

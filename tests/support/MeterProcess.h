@@ -12,6 +12,9 @@ public:
     quint16 TcpPort() const { return m_ports.value(0); }
     // Every meter's port, in order (meter-sim --meters N).
     const QList<quint16>& TcpPorts() const { return m_ports; }
+    // Asks the meter to stop as a user's kill or Ctrl+C does (SIGTERM); its exit code, -1
+    // when it did not end normally within a few seconds.
+    int Terminate();
     QString ReadyLine() const { return m_ready; }
 
 private:

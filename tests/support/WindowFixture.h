@@ -10,7 +10,9 @@
 #include "ui/shell/ConfigView.h"
 #include "ui/shell/MainFrame.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -36,4 +38,12 @@ inline void PointAtMeter(CFirstView& page, quint16 tcpPort)
     edit("tcpPort")->setText(QString::number(tcpPort));
     edit("timeout")->setText(QStringLiteral("2"));
     edit("ethernetAddress")->setText(QStringLiteral("1"));
+}
+
+// The connection page's exchange checks off, as the protocol's first program judged replies:
+// no checksum, no resend (for the tests of what a page does with a reply it was given).
+inline void UncheckedReplies(CFirstView& page)
+{
+    page.findChild<QCheckBox*>(QStringLiteral("replyCheck"))->setChecked(false);
+    page.findChild<QSpinBox*>(QStringLiteral("retries"))->setValue(0);
 }

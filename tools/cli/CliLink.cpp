@@ -9,9 +9,6 @@ namespace cli {
 
 namespace {
 
-// An hour is far beyond any meter's answer; a longer wait only hides a dead link.
-constexpr int kMaxTimeoutSeconds = 3600;
-
 // Plain decimal digits (no sign, no spaces), at most nine of them.
 std::optional<int> WholeNumber(const QString& text)
 {
@@ -46,7 +43,7 @@ QStringList LinkValuedOptions()
 {
     return {QStringLiteral("--tcp"), QStringLiteral("--timeout"), QStringLiteral("--serial"), QStringLiteral("--baud"),
             QStringLiteral("--address"), QStringLiteral("--level"), QStringLiteral("--password"),
-            QStringLiteral("--trace")};
+            QStringLiteral("--trace"),  QStringLiteral("--retries")};
 }
 
 MeterLink::MeterLink() = default;
@@ -67,7 +64,7 @@ bool MeterLink::StartTrace(const QString& path)
     return true;
 }
 
-QStringList LinkFlagOptions() { return {QStringLiteral("--yes")}; }
+QStringList LinkFlagOptions() { return {QStringLiteral("--yes"), QStringLiteral("--no-reply-check")}; }
 
 std::unique_ptr<MeterLink> MeterLink::FromOptions(const Options& options, int* exitCode)
 {
@@ -108,8 +105,10 @@ std::unique_ptr<MeterLink> MeterLink::FromOptions(const Options& options, int* e
             return usage(QStringLiteral("--tcp takes HOST:PORT"));
         if (options.Has(QStringLiteral("--timeout"))) {
             const std::optional<int> seconds = WholeNumber(options.Value(QStringLiteral("--timeout")));
-            if (!seconds || *seconds < 1 || *seconds > kMaxTimeoutSeconds)
-                return usage(QStringLiteral("--timeout takes whole seconds from 1 to %1").arg(kMaxTimeoutSeconds));
+            if (!seconds || *seconds < kMinTimeoutSeconds || *seconds > kMaxTimeoutSeconds)
+                return usage(QStringLiteral("--timeout takes whole seconds from %1 to %2")
+                                 .arg(kMinTimeoutSeconds)
+                                 .arg(kMaxTimeoutSeconds));
             settings.timeoutSeconds = std::uint64_t(*seconds);
         }
         settings.host = target.left(colon);
@@ -123,6 +122,14 @@ std::unique_ptr<MeterLink> MeterLink::FromOptions(const Options& options, int* e
             return usage(QStringLiteral("--baud takes one of %1").arg(SerialBaudRates().join(QStringLiteral(", "))));
         settings.baud = baud.toUInt();
     }
+    if (options.Has(QStringLiteral("--retries"))) {
+        const std::optional<int> retries = WholeNumber(options.Value(QStringLiteral("--retries")));
+        if (!retries || *retries > CProcessCommand::kMaxRetries)
+            return usage(QStringLiteral("--retries takes a whole number from 0 to %1").arg(CProcessCommand::kMaxRetries));
+        settings.retries = *retries;
+    }
+    settings.replyCheck = !options.Has(QStringLiteral("--no-reply-check"));
+    settings.verifyWrites = options.Has(QStringLiteral("--verify"));
     settings.deviceAddress = link->AddressValid() ? int(link->m_address) : 0;
     link->m_target = link->m_connection->Apply(settings);
     if (options.Has(QStringLiteral("--trace")) && !link->StartTrace(options.Value(QStringLiteral("--trace")))) {

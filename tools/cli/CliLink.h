@@ -2,6 +2,8 @@
 // The LINK options shared by every command that talks to a meter:
 //   (--tcp HOST:PORT [--timeout SECONDS] | --serial PORT [--baud N])
 //   --address N [--level 1|2] [--password P] [--yes] [--trace FILE]
+//   [--retries N] [--no-reply-check]
+// A command that writes pages may add the flag --verify (read back what was written).
 #include "CliPrompt.h"
 #include "device/FrameTrace.h"
 #include "device/MeterConnection.h"

@@ -94,11 +94,11 @@ bool LoadList(const QString& path, QList<fleet::FleetMeter>* meters)
 
 int CmdFleet(const QStringList& args)
 {
-    const QString usage = QStringLiteral("ladograf-cli fleet (read | write | check) --meters LIST --dir DIR [--jobs N] [--json FILE]");
+    const QString usage = QStringLiteral("ladograf-cli fleet (read | write | check) --meters LIST --dir DIR [--jobs N] [--json FILE] [--verify]");
     cli::Options options;
     const QStringList valued = {QStringLiteral("--meters"), QStringLiteral("--dir"), QStringLiteral("--jobs"),
                                 QStringLiteral("--json")};
-    if (!options.Parse(args, valued, {}))
+    if (!options.Parse(args, valued, {QStringLiteral("--verify")}))
         return cli::Usage(options.error() + QLatin1Char('\n') + usage);
     const std::optional<fleet::FleetCommand> command
         = options.Positional().size() == 1 ? CommandOf(options.Positional().first()) : std::nullopt;
@@ -108,6 +108,9 @@ int CmdFleet(const QStringList& args)
     fleet::FleetJob job;
     job.command = *command;
     job.dir = options.Value(QStringLiteral("--dir"));
+    job.verify = options.Has(QStringLiteral("--verify"));
+    if (job.verify && job.command != fleet::FleetCommand::Write)
+        return cli::Usage(QStringLiteral("--verify goes with fleet write\n") + usage);
     if (options.Has(QStringLiteral("--jobs"))) {
         bool ok = false;
         job.jobs = options.Value(QStringLiteral("--jobs")).toInt(&ok);

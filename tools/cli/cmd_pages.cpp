@@ -3,6 +3,7 @@
 // successful read; write loads FILE and writes the page. "all" in place of the page reads
 // or writes every device page in tab order after one identification; a read of all saves
 // FILE only when every page came. read holds FILE's lock from reading it to saving it.
+// write --verify reads back each page's blocks after writing them and fails on a difference.
 #include "CliCommon.h"
 #include "CliLink.h"
 
@@ -30,12 +31,17 @@ struct PageCommand {
 // Parses PAGE LINK --cfg FILE; on a usage error returns false with *exitCode set.
 bool ParsePageCommand(const QString& verb, const QStringList& args, PageCommand& command, int* exitCode)
 {
-    const QString usage = QStringLiteral("ladograf-cli %1 PAGE LINK --cfg FILE\nPAGE = %2 | all")
-                              .arg(verb, CliPageWords(QStringLiteral(" | ")));
+    const bool write = verb == QLatin1String("write");
+    const QString usage = QStringLiteral("ladograf-cli %1 PAGE LINK --cfg FILE%2\nPAGE = %3 | all")
+                              .arg(verb, write ? QStringLiteral(" [--verify]") : QString(),
+                                   CliPageWords(QStringLiteral(" | ")));
     cli::Options options;
     QStringList valued = cli::LinkValuedOptions();
     valued << QStringLiteral("--cfg");
-    if (!options.Parse(args, valued, cli::LinkFlagOptions())) {
+    QStringList flags = cli::LinkFlagOptions();
+    if (write)
+        flags << QStringLiteral("--verify");
+    if (!options.Parse(args, valued, flags)) {
         *exitCode = cli::Usage(options.error() + QLatin1Char('\n') + usage);
         return false;
     }

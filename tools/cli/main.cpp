@@ -24,16 +24,17 @@ const char kUsageText[] =
     "       ladograf-cli set FILE NAME=VALUE...\n"
     "       ladograf-cli identify LINK\n"
     "       ladograf-cli read PAGE LINK --cfg FILE\n"
-    "       ladograf-cli write PAGE LINK --cfg FILE\n"
+    "       ladograf-cli write PAGE LINK --cfg FILE [--verify]\n"
     "       ladograf-cli read all LINK --cfg FILE\n"
-    "       ladograf-cli write all LINK --cfg FILE\n"
+    "       ladograf-cli write all LINK --cfg FILE [--verify]\n"
     "       ladograf-cli passwd LINK --level N --old P --new Q\n"
     "       ladograf-cli compile RULES --out CODE [--dictionary DB]\n"
     "       ladograf-cli decode CODE [--dictionary DB]\n"
     "       ladograf-cli report FILE --pdf OUT\n"
-    "       ladograf-cli fleet (read | write | check) --meters LIST --dir DIR [--jobs N] [--json FILE]\n"
+    "       ladograf-cli fleet (read | write | check) --meters LIST --dir DIR [--jobs N] [--json FILE] [--verify]\n"
     "LINK = (--tcp HOST:PORT [--timeout SECONDS] | --serial PORT [--baud N])\n"
     "       --address N [--level 1|2] [--password P] [--yes] [--trace FILE]\n"
+    "       [--retries N] [--no-reply-check]\n"
     "PAGE = setpoints | groups | archive | limits | pulse";
 
 // The closing line of a failed command that said nothing of its own (the engine keeps

@@ -10,6 +10,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int Key(std::uint8_t command, std::uint8_t subCommand)
@@ -40,7 +43,8 @@ std::optional<int> FaultNumber(const QString& text, int low, int high)
 QString MeterFaultForm()
 {
     return QStringLiteral("--fault KIND[=VALUE][@COMMAND[/SUB]][*COUNT], KIND one of status=N, short=N, silent, "
-                          "hangup, badcheck, delay=MS, echo, garbage=N; for example status=2@0x09/0x88*3");
+                          "hangup, badcheck, delay=MS, echo, garbage=N, corrupt, misstore=BYTE; for example "
+                          "status=2@0x09/0x88*3; or --fault noise=BER (a bit error rate such as 1e-4)");
 }
 
 std::optional<MeterFault> ParseMeterFault(const QString& text, QString* error)
@@ -51,6 +55,18 @@ std::optional<MeterFault> ParseMeterFault(const QString& text, QString* error)
         return std::nullopt;
     };
     MeterFault f;
+    if (text.startsWith(QLatin1String("noise"))) {
+        // Noise is a property of the line, not of some replies: no target, no count.
+        bool ok = false;
+        const double rate = text.startsWith(QLatin1String("noise=")) ? text.mid(6).toDouble(&ok) : 0;
+        if (!ok || !(rate > 0 && rate <= 1))
+            return fail(QStringLiteral("noise needs a bit error rate above 0 and at most 1, such as 1e-4, "
+                                       "and takes no @COMMAND or *COUNT"));
+        f.kind = MeterFault::Kind::Noise;
+        f.rate = rate;
+        f.count = -1;
+        return f;
+    }
     QString rest = text;
     const int star = rest.indexOf(QLatin1Char('*'));
     if (star >= 0) {
@@ -85,6 +101,8 @@ std::optional<MeterFault> ParseMeterFault(const QString& text, QString* error)
         {QStringLiteral("delay"), {MeterFault::Kind::Delay, 3600000}},
         {QStringLiteral("echo"), {MeterFault::Kind::EchoMismatch, 0}},
         {QStringLiteral("garbage"), {MeterFault::Kind::Garbage, 65535}},
+        {QStringLiteral("corrupt"), {MeterFault::Kind::Corrupt, 0}},
+        {QStringLiteral("misstore"), {MeterFault::Kind::Misstore, 65535}},
     };
     const int equals = rest.indexOf(QLatin1Char('='));
     const QString kind = equals < 0 ? rest : rest.left(equals);
@@ -113,6 +131,7 @@ MeterSim::MeterSim(const Options& options)
     : m_options(options)
     , m_password1(options.password1)
     , m_password2(options.password2)
+    , m_random(options.seed)
 {
     // Every block a meter gives on reading, the identification aside: it is made up from
     // the options.
@@ -125,6 +144,45 @@ MeterSim::MeterSim(const Options& options)
     // A meter fresh from the factory holds the blocks of a new configuration.
     SetMeterBlocks(*this, NewConfigModel());
     SetClock(QDateTime::currentDateTime());
+}
+
+void MeterSim::InjectFault(const MeterFault& fault)
+{
+    if (fault.kind == MeterFault::Kind::Noise)
+        m_bitErrorRate = fault.rate;
+    else
+        m_faults.append(fault);
+}
+
+void MeterSim::ClearFaults()
+{
+    m_faults.clear();
+    m_bitErrorRate = 0;
+}
+
+double MeterSim::NextUniform()
+{
+    // splitmix64: small, fast, and the same sequence on every platform for one seed.
+    std::uint64_t z = (m_random += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+void MeterSim::AddNoise(QByteArray& bytes)
+{
+    if (m_bitErrorRate <= 0 || bytes.isEmpty())
+        return;
+    const qint64 bits = qint64(bytes.size()) * 8;
+    // The gaps between flipped bits are geometric: one draw per error, not one per bit.
+    const double keep = std::log1p(-std::min(m_bitErrorRate, 1.0 - 1e-12));
+    for (qint64 bit = -1;;) {
+        bit += 1 + qint64(std::floor(std::log1p(-NextUniform()) / keep));
+        if (bit >= bits || bit < 0)
+            return;
+        bytes[bit / 8] = char(bytes[bit / 8] ^ (1 << (bit % 8)));
+    }
 }
 
 std::uint8_t MeterSim::Mode() const
@@ -178,16 +236,16 @@ int MeterSim::HandleWrite(std::uint8_t command, std::uint8_t subCommand, const Q
         SetMode(code == setpoints::kModeReset ? setpoints::kModeStop : code);
         return frame::kStatusOk;
     }
-    // Each correction is written alone and read back with the other, in the order written here.
-    const blocks::DeviceBlock* corrections[] = {&blocks::kAutoCorrection, &blocks::kSoftCorrection};
-    for (int i = 0; i < 2; ++i) {
-        const blocks::DeviceBlock& one = *corrections[i];
+    // A block written alone and read back inside another (each clock correction).
+    for (const blocks::WrittenPart& part : blocks::kWrittenParts) {
+        const blocks::DeviceBlock& one = *part.written;
         if (command != one.command || subCommand != one.WriteSubCommand() || data.size() != one.length)
             continue;
-        QByteArray& both = m_blocks[Key(command, blocks::kClockCorrection.ReadSubCommand())];
-        if (both.size() < blocks::kClockCorrection.length)
-            both.resize(blocks::kClockCorrection.length, '\0');
-        both[i] = data[0];
+        const blocks::DeviceBlock& whole = *part.readBack.block;
+        QByteArray& stored = m_blocks[Key(whole.command, whole.ReadSubCommand())];
+        if (stored.size() < whole.length)
+            stored.resize(whole.length, '\0');
+        stored.replace(part.readBack.offset, one.length, data);
         return frame::kStatusOk;
     }
     if (command == blocks::kNetworkAddress.command && data.size() == blocks::kNetworkAddress.length) {
@@ -259,6 +317,9 @@ std::optional<MeterFault> MeterSim::TakeFault(std::uint8_t command, std::uint8_t
         MeterFault& f = m_faults[i];
         if ((f.command >= 0 && f.command != command) || (f.subCommand >= 0 && f.subCommand != subCommand))
             continue;
+        // Only a write can be stored wrong.
+        if (f.kind == MeterFault::Kind::Misstore && !(subCommand & frame::kWriteBit))
+            continue;
         const MeterFault taken = f;
         if (f.count > 0 && --f.count == 0)
             m_faults.removeAt(i);
@@ -279,7 +340,7 @@ MeterReply MeterSim::Handle(const QByteArray& request)
     if (m_options.address != 0 && h.address != m_options.address)
         return out;  // another meter's frame: a meter on a shared line keeps quiet
 
-    const QByteArray data = request.mid(frame::kHeaderSize, h.length);
+    QByteArray data = request.mid(frame::kHeaderSize, h.length);
     const std::optional<MeterFault> fault = TakeFault(h.command, h.subCommand);
     if (fault) {
         switch (fault->kind) {
@@ -340,10 +401,15 @@ MeterReply MeterSim::Handle(const QByteArray& request)
         else
             out.bytes = Reply(request, frame::kStatusOk, *it);
     } else {
-        if (m_level < 2)
+        if (m_level < 2) {
             out.bytes = Reply(request, frame::kStatusPasswordRequired);
-        else
+        } else {
+            if (fault && fault->kind == MeterFault::Kind::Misstore && !data.isEmpty()) {
+                const qsizetype at = std::min<qsizetype>(fault->value, data.size() - 1);
+                data[at] = char(data[at] ^ 0x01);
+            }
             out.bytes = Reply(request, HandleWrite(h.command, sub, data));
+        }
     }
 
     if (fault) {
@@ -360,10 +426,20 @@ MeterReply MeterSim::Handle(const QByteArray& request)
             out.bytes[frame::kCommandOffset] = char(out.bytes[frame::kCommandOffset] ^ 0x40);
             out.bytes.back() = char(frame::Checksum(QByteArrayView(out.bytes).chopped(frame::kChecksumSize)));
             break;
+        case MeterFault::Kind::Corrupt: {
+            // One bit of one byte, as a line error would: the middle data byte, or the
+            // checksum of a reply without data.
+            frame::Header reply;
+            frame::ParseHeader(out.bytes, &reply);
+            const qsizetype at = reply.length > 0 ? frame::kHeaderSize + reply.length / 2 : out.bytes.size() - 1;
+            out.bytes[at] = char(out.bytes[at] ^ 0x01);
+            break;
+        }
         default:
             break;
         }
     }
+    AddNoise(out.bytes);
     return out;
 }
 

@@ -22,19 +22,25 @@ struct MeterFault {
         Delay,            // answer `value` ms late
         EchoMismatch,     // answer with another command byte
         Garbage,          // answer with `value` bytes that are no frame
+        Corrupt,          // change one byte of the reply (its middle data byte, else its checksum)
+        Misstore,         // a write: keep data byte `value` (the last, if beyond) changed, answer 0
+        Noise,            // flip each bit of every reply with probability `rate`
     };
     Kind kind = Kind::Status;
     int value = 0;
+    double rate = 0;       // Noise: the bit error rate
     int count = 1;         // how many replies it affects; -1 for all
     int command = -1;      // only requests with this command; -1 for any
     int subCommand = -1;   // and this sub-command; -1 for any
 };
 
 // The command-line form of a fault: KIND[=VALUE][@COMMAND[/SUB]][*COUNT], for example
-// status=7, short=10@0x0A, silent*3, delay=500*-1, status=2@0x09/0x88. Kinds that need a
-// value (status, short, delay, garbage) must have one, the others must not; COMMAND and SUB
-// are bytes (decimal or 0x hex), COUNT is a positive number or -1 for every reply. Anything
-// else is refused with *error saying what is wrong.
+// status=7, short=10@0x0A, silent*3, delay=500*-1, status=2@0x09/0x88, corrupt@0x10*2,
+// misstore=5@0x09/0x82. Kinds that need a value (status, short, delay, garbage, misstore)
+// must have one, the others must not; COMMAND and SUB are bytes (decimal or 0x hex), COUNT
+// is a positive number or -1 for every reply. noise=BER (a probability such as 1e-4) stands
+// alone and lasts for the whole run. Anything else is refused with *error saying what is
+// wrong.
 std::optional<MeterFault> ParseMeterFault(const QString& text, QString* error);
 // The accepted form, for a usage message.
 QString MeterFaultForm();
@@ -57,6 +63,8 @@ public:
         // Refuse setpoint and clock writes with status 18 while the meter is not stopped,
         // as a meter does that insists on the stop mode.
         bool requireStop = false;
+        // Where the noise fault's random bit errors start: the same seed, the same errors.
+        std::uint64_t seed = 1;
     };
 
     MeterSim();
@@ -65,8 +73,10 @@ public:
     // One complete request frame in, the reply out.
     MeterReply Handle(const QByteArray& request);
 
-    void InjectFault(const MeterFault& fault) { m_faults.append(fault); }
-    void ClearFaults() { m_faults.clear(); }
+    // A noise fault replaces the bit error rate; every other fault joins the queue.
+    void InjectFault(const MeterFault& fault);
+    void ClearFaults();
+    double BitErrorRate() const { return m_bitErrorRate; }
 
     // The stored block of a command and read sub-command (bit 7 clear).
     QByteArray Block(std::uint8_t command, std::uint8_t subCommand) const;
@@ -102,6 +112,10 @@ private:
     std::optional<MeterFault> TakeFault(std::uint8_t command, std::uint8_t subCommand);
     // A write request's status; stores what it carries.
     int HandleWrite(std::uint8_t command, std::uint8_t subCommand, const QByteArray& data);
+    // Flips each bit of bytes with the bit error rate.
+    void AddNoise(QByteArray& bytes);
+    // Uniform in [0, 1), from the seeded generator.
+    double NextUniform();
     QByteArray IdentityBlock() const;
     // The clock block with the running clock in its first six bytes.
     QByteArray ClockBlock() const;
@@ -116,6 +130,8 @@ private:
     QDateTime m_clockBase;
     QElapsedTimer m_clockRunning;
     std::uint16_t m_networkAddress = 0;
+    double m_bitErrorRate = 0;
+    std::uint64_t m_random = 0;
 };
 
 // Collects bytes from a stream and cuts complete request frames out of it.

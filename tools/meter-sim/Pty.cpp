@@ -1,6 +1,7 @@
 #include "Pty.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,8 +16,20 @@ Pty::~Pty()
         ::close(m_slaveHold);
     if (m_master >= 0)
         ::close(m_master);
-    if (!m_linkPath.isEmpty())
+    // Only a link that still leads to this terminal is ours to take away.
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink()
+        && QFileInfo(m_linkPath).symLinkTarget() == m_slavePath)
         QFile::remove(m_linkPath);
+}
+
+bool Pty::IsReplaceableLink(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // A link into the pseudo-terminals is one a meter left behind; anything else (a file, a
+    // device, a link elsewhere) belongs to someone else.
+    return info.isSymLink() && info.symLinkTarget().startsWith(QLatin1String("/dev/pts/"));
 }
 
 bool Pty::Create(const QString& linkPath, QString* error)
@@ -49,6 +62,11 @@ bool Pty::Create(const QString& linkPath, QString* error)
     const int flags = ::fcntl(m_master, F_GETFL);
     ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
     if (!linkPath.isEmpty()) {
+        if (!IsReplaceableLink(linkPath)) {
+            if (error)
+                *error = QStringLiteral("%1 exists and is not a pseudo-terminal link: not replaced").arg(linkPath);
+            return false;
+        }
         QFile::remove(linkPath);
         if (!QFile::link(m_slavePath, linkPath)) {
             if (error)

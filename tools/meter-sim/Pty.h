@@ -11,8 +11,11 @@ public:
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    // Creates the terminal in raw mode and links linkPath to its slave device.
+    // Creates the terminal in raw mode and links linkPath to its slave device. A path that
+    // exists is replaced only when it is a link into the pseudo-terminals (one a meter left
+    // behind); anything else is refused. The link goes with the Pty when it still leads here.
     bool Create(const QString& linkPath, QString* error);
+    static bool IsReplaceableLink(const QString& path);
     int MasterFd() const { return m_master; }
     QString SlavePath() const { return m_slavePath; }
 

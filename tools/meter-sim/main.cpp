@@ -2,10 +2,11 @@
 //   meter-sim [--tcp HOST:PORT] [--pty PATH] [--config FILE.cfg] [--serial N]
 //             [--firmware A.B.C/D.E.F] [--password1 P] [--password2 P] [--address N]
 //             [--require-stop] [--fault KIND[=VALUE][@COMMAND[/SUB]][*COUNT]]...
-//             [--record FILE] [--meters N]
+//             [--fault noise=BER] [--seed N] [--record FILE] [--meters N]
 //   meter-sim --help | --version
-// It prints one line when it is ready and serves until it is stopped. With --meters N it is
-// N meters at once, each with its own blocks, serial number and TCP port, all of them on the
+// It prints one line when it is ready and serves until it is stopped (SIGINT and SIGTERM
+// stop it cleanly: its pseudo-terminal link goes with it). With --meters N it is N meters at
+// once, each with its own blocks, serial number and TCP port, all of them on the
 // pseudo-terminal at their own device addresses.
 #include "MeterSim.h"
 #include "MeterSimConfig.h"
@@ -26,6 +27,7 @@
 
 #ifdef Q_OS_UNIX
 #include "Pty.h"
+#include "Termination.h"
 #endif
 
 #include <cstdio>
@@ -38,11 +40,13 @@ const char kHelpText[] =
     "usage: meter-sim [--tcp HOST:PORT] [--pty PATH] [--config FILE.cfg] [--serial N]\n"
     "                 [--firmware A.B.C/D.E.F] [--password1 P] [--password2 P] [--address N]\n"
     "                 [--require-stop] [--fault KIND[=VALUE][@COMMAND[/SUB]][*COUNT]]...\n"
-    "                 [--record FILE] [--meters N]\n"
+    "                 [--fault noise=BER] [--seed N] [--record FILE] [--meters N]\n"
     "       meter-sim --help | --version\n"
     "A virtual meter: serves TCP (default 127.0.0.1:5555) and/or a pseudo-terminal linked at PATH,\n"
     "prints one line \"meter-sim ready: ...\" and serves until stopped.\n"
-    "Fault kinds: status=N, short=N, silent, hangup, badcheck, delay=MS, echo, garbage=N.\n"
+    "Fault kinds: status=N, short=N, silent, hangup, badcheck, delay=MS, echo, garbage=N,\n"
+    "corrupt (one byte of the reply changed), misstore=BYTE (a write kept with that byte changed).\n"
+    "noise=BER flips each bit of every reply with that probability; --seed N makes it repeatable.\n"
     "--meters N serves N meters, each with its own blocks: serial numbers from --serial on, TCP ports\n"
     "PORT, PORT+1, ... (port 0: free ports), device addresses from --address on (on a pseudo-terminal\n"
     "without --address: 1, 2, ...); --fault I:KIND... gives a fault to meter I (from 1) alone.\n"
@@ -213,6 +217,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+#ifdef Q_OS_UNIX
+    // Stopped by a signal, the meter still runs its destructors: the link it made goes away.
+    QString signalError;
+    if (!QuitOnTerminationSignals(&signalError))
+        Fail(signalError);
+#endif
 
     MeterSim::Options options;
     QString tcp, ptyPath, config;
@@ -248,6 +258,11 @@ int main(int argc, char* argv[])
         } else if (a == QLatin1String("--address")) {
             options.address = std::uint16_t(NextValue(args, i).toUInt());
             addressGiven = options.address != 0;
+        } else if (a == QLatin1String("--seed")) {
+            bool ok = false;
+            options.seed = NextValue(args, i).toULongLong(&ok);
+            if (!ok)
+                Fail(QStringLiteral("--seed takes a whole number"));
         } else if (a == QLatin1String("--require-stop")) {
             options.requireStop = true;
         } else if (a == QLatin1String("--record")) {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,6 +44,25 @@ QLineEdit* TextEdit(QWidget* parent, const QString& name)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
+}
+
+// The Ethernet time-out: whole seconds 1..3600. Anything else (an empty field, a value
+// from an edited settings file) is not a time-out: 0 would fail every connection at once.
+const QString kDefaultTimeout = QStringLiteral("10");
+
+std::uint64_t TimeoutSeconds(const QString& text)
+{
+    const int seconds = LeadingNumber(text);
+    if (seconds < kMinTimeoutSeconds)
+        return std::uint64_t(kDefaultTimeout.toInt());
+    return std::uint64_t(std::min(seconds, kMaxTimeoutSeconds));
+}
+
+bool IsTimeoutText(const QString& text)
+{
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    return ok && seconds >= kMinTimeoutSeconds && seconds <= kMaxTimeoutSeconds;
 }
 
 QLabel* ValueLabel(QWidget* parent, const QString& name)
@@ -110,6 +130,9 @@ CFirstView::CFirstView(QWidget* parent)
     m_tcpPort = TextEdit(ethernetBox, QStringLiteral("tcpPort"));
     m_timeout = DigitsEdit(ethernetBox, QStringLiteral("timeout"));
     m_timeout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // only the two address edits are centred
+    // 1..3600 as typed: no leading zero, at most four digits, nothing above an hour.
+    m_timeout->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[1-9][0-9]{0,2}|[1-2][0-9]{3}|3[0-5][0-9]{2}|3600")), m_timeout));
     auto* timeoutRow = new QHBoxLayout;
     timeoutRow->addWidget(m_timeout, 1);
     timeoutRow->addWidget(new QLabel(QStringLiteral("сек."), ethernetBox));
@@ -143,6 +166,27 @@ CFirstView::CFirstView(QWidget* parent)
             label->setAccessibleName(field->accessibleName());
     }
 
+    // How hard each exchange checks what comes back.
+    auto* checks = new QGroupBox(QStringLiteral("Надёжность обмена"), this);
+    checks->setObjectName(QStringLiteral("exchangeChecks"));
+    m_retries = new QSpinBox(checks);
+    m_retries->setObjectName(QStringLiteral("retries"));
+    m_retries->setRange(0, CProcessCommand::kMaxRetries);
+    m_retries->setValue(CProcessCommand::kDefaultRetries);
+    m_retries->setToolTip(QStringLiteral("Сколько раз повторить запрос, если ответ пришёл с ошибкой"));
+    m_replyCheck = new QCheckBox(QStringLiteral("Проверять контрольную сумму ответа"), checks);
+    m_replyCheck->setObjectName(QStringLiteral("replyCheck"));
+    m_replyCheck->setChecked(true);
+    m_replyCheck->setToolTip(QStringLiteral("Снимите, если прибор не вычисляет контрольную сумму ответа"));
+    m_verifyWrites = new QCheckBox(QStringLiteral("Проверять запись чтением"), checks);
+    m_verifyWrites->setObjectName(QStringLiteral("verifyWrites"));
+    m_verifyWrites->setToolTip(QStringLiteral("После записи страницы считать её блоки и сравнить с записанным"));
+    auto* checksForm = new QFormLayout(checks);
+    checksForm->addRow(QStringLiteral("Повторов при сбое:"), m_retries);
+    checksForm->addRow(m_replyCheck);
+    checksForm->addRow(m_verifyWrites);
+    m_retries->setAccessibleName(QStringLiteral("Повторов при сбое:"));
+
     auto* test = new QPushButton(QStringLiteral("Проверка связи"), this);
     test->setObjectName(QStringLiteral("testConnection"));
 
@@ -160,6 +204,7 @@ CFirstView::CFirstView(QWidget* parent)
     grid->addWidget(serialBox, 1, 0);
     grid->addWidget(m_ethernetRadio, 0, 1);
     grid->addWidget(ethernetBox, 1, 1, Qt::AlignTop);
+    grid->addWidget(checks, 2, 0, 1, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(info, 1);
     bottom->addWidget(test, 0, Qt::AlignBottom);
@@ -169,7 +214,7 @@ CFirstView::CFirstView(QWidget* parent)
     page->addStretch(1);
 
     m_serialRadio->setChecked(true);
-    m_timeout->setText(QStringLiteral("10"));
+    m_timeout->setText(kDefaultTimeout);
 
     m_refreshScan = new CPortScan(this);
     connect(m_refreshScan, &CPortScan::Finished, this, [this](const QStringList& ports) {
@@ -271,7 +316,13 @@ void CFirstView::LoadSettings(const AppSettings& settings)
     SelectBaud(settings.comBaud);
     m_host->setText(settings.ethernetName);
     m_tcpPort->setText(settings.ethernetPort);
-    m_timeout->setText(settings.ethernetTimeout);
+    m_timeout->setText(IsTimeoutText(settings.ethernetTimeout) ? settings.ethernetTimeout : kDefaultTimeout);
+    const int retries = LeadingNumber(settings.retries);
+    m_retries->setValue(settings.retries.isEmpty() || retries > CProcessCommand::kMaxRetries
+                            ? CProcessCommand::kDefaultRetries
+                            : retries);
+    m_replyCheck->setChecked(settings.replyCheck != QLatin1String("0"));
+    m_verifyWrites->setChecked(settings.verifyWrites == QLatin1String("1"));
     ApplyLinkChoice(false);
 }
 
@@ -286,6 +337,9 @@ void CFirstView::StoreSettings(AppSettings& settings) const
     settings.ethernetTimeout = m_timeout->text();
     settings.telephone = m_phone->text();
     settings.telephoneInit = m_modemInit->text();
+    settings.retries = QString::number(m_retries->value());
+    settings.replyCheck = m_replyCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    settings.verifyWrites = m_verifyWrites->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 void CFirstView::SetPortList(const QStringList& ports, const QString& savedName)
@@ -323,8 +377,11 @@ ConnectionSettings CFirstView::CurrentSettings() const
     settings.baud = std::uint32_t(LeadingNumber(m_baudList->currentText()));
     settings.host = m_host->text();
     settings.tcpPort = std::uint32_t(LeadingNumber(m_tcpPort->text()));
-    settings.timeoutSeconds = std::uint64_t(LeadingNumber(m_timeout->text()));
+    settings.timeoutSeconds = TimeoutSeconds(m_timeout->text());
     settings.deviceAddress = LeadingNumber(AddressText());
+    settings.retries = m_retries->value();
+    settings.replyCheck = m_replyCheck->isChecked();
+    settings.verifyWrites = m_verifyWrites->isChecked();
     return settings;
 }
 

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 struct AppSettings;
 class CPortScan;
@@ -91,6 +92,9 @@ private:
     QLineEdit* m_host = nullptr;
     QLineEdit* m_tcpPort = nullptr;
     QLineEdit* m_timeout = nullptr;
+    QSpinBox* m_retries = nullptr;
+    QCheckBox* m_replyCheck = nullptr;
+    QCheckBox* m_verifyWrites = nullptr;
     QLabel* m_serialValue = nullptr;
     QLabel* m_versionValue = nullptr;
     QLabel* m_modelValue = nullptr;

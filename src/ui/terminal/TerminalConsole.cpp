@@ -107,6 +107,13 @@ void TerminalConsole::ShowReceived(const QByteArray& data)
     AppendOutput(m_formatter.Format(data, m_clock(), QTime::currentTime(), endsLine));
 }
 
+void TerminalConsole::AppendNote(const QString& line)
+{
+    const QString shown = m_output->toPlainText();
+    const bool endsLine = shown.isEmpty() || shown.endsWith(QLatin1Char('\n'));
+    AppendOutput((endsLine ? QString() : QStringLiteral("\n")) + line + QLatin1Char('\n'));
+}
+
 void TerminalConsole::AppendOutput(const QString& text)
 {
     if (text.isEmpty())
@@ -156,7 +163,8 @@ void TerminalConsole::PasteHex()
         m_input->insertPlainText(clip->text());
     const HexPaste paste = ParseHexPaste(m_input->toPlainText());
     Send(paste.bytes);
-    AppendOutput(paste.echo);
+    if (m_portOpen)
+        AppendOutput(paste.echo);
 }
 
 QMenu* TerminalConsole::CreateEditMenu(QPlainTextEdit* box, bool hexPaste, QWidget* parent)

@@ -21,6 +21,10 @@ public:
 
     // Received bytes, shown at the end of the output box as the modes say.
     void ShowReceived(const QByteArray& data);
+    // A line of the page's own (the port went away, came back) on a line of its own.
+    void AppendNote(const QString& line);
+    // While the port is closed a hexadecimal paste echoes nothing: nothing was sent.
+    void SetPortOpen(bool open) { m_portOpen = open; }
     void SetHex(bool on) { m_formatter.SetHex(on); }
     void SetTimeStamps(bool on) { m_formatter.SetTimeStamps(on); }
     // The monotonic clock in ms that decides time-stamp gaps (tests).
@@ -63,4 +67,5 @@ private:
     QToolButton* m_clearInput = nullptr;
     ReceivedTextFormatter m_formatter;
     std::function<qint64()> m_clock;
+    bool m_portOpen = true;
 };

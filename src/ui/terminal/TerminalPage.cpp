@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -109,7 +110,12 @@ CTerminalView::CTerminalView(QWidget* parent)
     m_port = new TerminalPort(this);
     connect(m_port, &TerminalPort::DataReceived, m_console, &TerminalConsole::ShowReceived);
     connect(m_port, &TerminalPort::ModemLinesChanged, this, &CTerminalView::ShowModemLines);
-    connect(m_console, &TerminalConsole::Typed, m_port, &TerminalPort::Write);
+    connect(m_port, &TerminalPort::DeviceLost, this, &CTerminalView::DeviceLost);
+    connect(m_console, &TerminalConsole::Typed, this, &CTerminalView::SendTyped);
+    m_reopenTimer = new QTimer(this);
+    m_reopenTimer->setInterval(1000);
+    connect(m_reopenTimer, &QTimer::timeout, this, &CTerminalView::ReopenLostPort);
+    PortStateChanged();
     connect(m_console, &TerminalConsole::SaveRequested, this, &CTerminalView::SaveOutput);
 
     connect(m_portList, &QComboBox::activated, this, [this] { ChoosePort(m_portList->currentText()); });
@@ -236,6 +242,8 @@ void CTerminalView::Reopen()
 void CTerminalView::OpenPort()
 {
     ClosePort();
+    m_reopenTimer->stop();
+    m_lostPort.clear();
     const QString name = PortText();
     // No port to choose (a machine without serial ports): nothing to try, nothing to say.
     if (name.isEmpty()) {
@@ -243,7 +251,9 @@ void CTerminalView::OpenPort()
         return;
     }
     // Both output lines start low; the boxes keep what the user ticked.
-    switch (m_port->Open(name, std::uint32_t(BaudText().toInt()))) {
+    const TerminalPort::OpenResult opened = m_port->Open(name, std::uint32_t(BaudText().toInt()));
+    PortStateChanged();
+    switch (opened) {
     case TerminalPort::OpenResult::Opened:
         break;
     case TerminalPort::OpenResult::Busy:
@@ -260,7 +270,63 @@ void CTerminalView::OpenPort()
     }
 }
 
-void CTerminalView::ClosePort() { m_port->Close(); }
+void CTerminalView::ClosePort()
+{
+    m_port->Close();
+    if (!m_wanted)
+        m_reopenTimer->stop();
+    PortStateChanged();
+}
+
+void CTerminalView::PortStateChanged()
+{
+    const bool open = m_port->IsOpen();
+    m_console->SetPortOpen(open);
+    if (open)
+        m_toldNotSent = false;
+}
+
+void CTerminalView::DeviceLost()
+{
+    // The port has closed itself. Its name stays chosen: the same device is awaited there.
+    m_lostPort = PortText();
+    PortStateChanged();
+    m_console->AppendNote(msg::TerminalDeviceLost(m_lostPort));
+    if (m_wanted)
+        m_reopenTimer->start();
+}
+
+bool CTerminalView::WaitingForDevice() const { return m_reopenTimer->isActive(); }
+
+void CTerminalView::SetReopenInterval(int milliseconds) { m_reopenTimer->setInterval(milliseconds); }
+
+void CTerminalView::ReopenLostPort()
+{
+    if (!m_wanted || m_lostPort.isEmpty() || m_port->IsOpen()) {
+        m_reopenTimer->stop();
+        return;
+    }
+    // Quietly: a device that is not back yet is no news. The rate is the one chosen now.
+    if (m_port->Open(m_lostPort, std::uint32_t(BaudText().toInt())) != TerminalPort::OpenResult::Opened)
+        return;
+    PortStateChanged();
+    m_reopenTimer->stop();
+    m_console->AppendNote(msg::TerminalDeviceBack(m_lostPort));
+    m_lostPort.clear();
+}
+
+void CTerminalView::SendTyped(const QByteArray& bytes)
+{
+    if (m_port->IsOpen()) {
+        m_port->Write(bytes);
+        return;
+    }
+    // Typing into a closed port sends nothing: say so once, not once a key.
+    if (!m_toldNotSent) {
+        m_toldNotSent = true;
+        m_console->AppendNote(msg::kTerminalNotSent);
+    }
+}
 
 void CTerminalView::ShowModemLines(const ModemLines& lines)
 {

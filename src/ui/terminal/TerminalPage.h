@@ -16,6 +16,7 @@ struct ModemLines;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class TerminalConsole;
 class TerminalPort;
@@ -47,6 +48,12 @@ public:
     void SetSaveDialog(std::function<QString()> dialog) { m_saveDialog = std::move(dialog); }
 
     bool IsPortOpen() const;
+    // After the device went away: tries once to open the same port at the same rate again
+    // (the reopen timer's slot, once a second while the page shows).
+    void ReopenLostPort();
+    bool WaitingForDevice() const;
+    // The reopen timer's interval (tests).
+    void SetReopenInterval(int milliseconds);
     TerminalPort& Port() const { return *m_port; }
     TerminalConsole& Console() const { return *m_console; }
 
@@ -68,6 +75,10 @@ private:
     void ClosePort();
     void Reopen();
     void ShowModemLines(const ModemLines& lines);
+    void DeviceLost();
+    void SendTyped(const QByteArray& bytes);
+    // The console learns whether anything it hands on can go out.
+    void PortStateChanged();
 
     TerminalConsole* m_console = nullptr;
     QComboBox* m_portList = nullptr;
@@ -84,6 +95,9 @@ private:
 
     TerminalPort* m_port = nullptr;
     bool m_wanted = false;  // the page shows: the port is to be open
+    QTimer* m_reopenTimer = nullptr;  // runs while a lost device is awaited
+    QString m_lostPort;               // the port that went away
+    bool m_toldNotSent = false;       // the output said once that typing goes nowhere
     UserPrompt* m_prompt = nullptr;
     std::unique_ptr<UserPrompt> m_ownPrompt;
     std::function<QString()> m_saveDialog;

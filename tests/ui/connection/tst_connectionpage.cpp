@@ -80,6 +80,8 @@ private slots:
     void timeoutSetsTheWaitCount();
     void modelExchange();
     void settingsInAndOut();
+    void timeoutTakesOneToThreeThousandSixHundred();
+    void exchangeChecksInAndOut();
 
     void changePasswordValidation_data();
     void changePasswordValidation();
@@ -166,6 +168,9 @@ void ConnectionPageTest::accessibleNames_data()
     QTest::newRow("host") << "host" << "Имя / IP-адрес:";
     QTest::newRow("tcp port") << "tcpPort" << "Ethernet: Номер порта:";
     QTest::newRow("timeout") << "timeout" << "Тайм-аут:";
+    QTest::newRow("retries") << "retries" << "Повторов при сбое:";
+    QTest::newRow("reply check") << "replyCheck" << "Проверять контрольную сумму ответа";
+    QTest::newRow("verified write") << "verifyWrites" << "Проверять запись чтением";
     QTest::newRow("test button") << "testConnection" << "Проверка связи";
     QTest::newRow("serial radio") << "serialRadio" << "Последовательный порт";
 }
@@ -276,11 +281,13 @@ void ConnectionPageTest::timeoutSetsTheWaitCount_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<uint>("waitCount");
     QTest::newRow("2 s") << QStringLiteral("2") << 100u;
-    QTest::newRow("empty") << QString() << 0u;
-    QTest::newRow("largest exact") << QStringLiteral("85899345") << 4294967250u;
-    // Beyond the count the wait is the longest there is, never a wrapped short one.
-    QTest::newRow("first beyond") << QStringLiteral("85899346") << 4294967250u;
-    QTest::newRow("many digits") << QStringLiteral("99999999999999999999") << 4294967250u;
+    // No time-out is no wait at all, which fails every connection at once: the default.
+    QTest::newRow("empty") << QString() << 500u;
+    QTest::newRow("zero") << QStringLiteral("0") << 500u;
+    QTest::newRow("longest") << QStringLiteral("3600") << 180000u;
+    // Beyond an hour the wait is an hour, never a wrapped short one.
+    QTest::newRow("first beyond") << QStringLiteral("3601") << 180000u;
+    QTest::newRow("many digits") << QStringLiteral("99999999999999999999") << 180000u;
 }
 
 void ConnectionPageTest::timeoutSetsTheWaitCount()
@@ -363,6 +370,65 @@ void ConnectionPageTest::settingsInAndOut()
     QCOMPARE(b.Child<QComboBox>("portList")->currentText(), QStringLiteral("COM10"));
     b.page.SetPortList({QStringLiteral("ttyS0"), QStringLiteral("ttyS1")}, QStringLiteral("COM1"));
     QCOMPARE(b.Child<QComboBox>("portList")->currentText(), QStringLiteral("ttyS0"));
+}
+
+void ConnectionPageTest::timeoutTakesOneToThreeThousandSixHundred()
+{
+    Bench b;
+    b.page.SetLinkChoice(CFirstView::EthernetLink);
+    b.page.show();
+    QLineEdit* timeout = b.Edit("timeout");
+    for (const auto& [typed, kept] : {std::pair{"0", ""}, {"05", "5"}, {"3601", "360"}, {"3600", "3600"}, {"1", "1"}}) {
+        timeout->clear();
+        QTest::keyClicks(timeout, QString::fromLatin1(typed));
+        QCOMPARE(timeout->text(), QString::fromLatin1(kept));
+    }
+    // A settings file edited by hand cannot bring in a time-out of nothing.
+    AppSettings in;
+    for (const char* stored : {"0", "", "99999", "abc"}) {
+        in.ethernetTimeout = QString::fromLatin1(stored);
+        b.page.LoadSettings(in);
+        QCOMPARE(timeout->text(), QStringLiteral("10"));
+    }
+}
+
+void ConnectionPageTest::exchangeChecksInAndOut()
+{
+    Bench b;
+    // A first start: two resends, the reply checked, writes believed.
+    ConnectionSettings settings = b.page.CurrentSettings();
+    QCOMPARE(settings.retries, 2);
+    QVERIFY(settings.replyCheck);
+    QVERIFY(!settings.verifyWrites);
+
+    AppSettings in;
+    in.retries = QStringLiteral("5");
+    in.replyCheck = QStringLiteral("0");
+    in.verifyWrites = QStringLiteral("1");
+    b.page.LoadSettings(in);
+    settings = b.page.CurrentSettings();
+    QCOMPARE(settings.retries, 5);
+    QVERIFY(!settings.replyCheck);
+    QVERIFY(settings.verifyWrites);
+    b.ApplySettings();
+    QCOMPARE(b.engine.Retries(), 5);
+    QVERIFY(!b.engine.ReplyCheck());
+    QVERIFY(b.engine.WriteVerification());
+    AppSettings out;
+    b.page.StoreSettings(out);
+    QCOMPARE(out.retries, in.retries);
+    QCOMPARE(out.replyCheck, in.replyCheck);
+    QCOMPARE(out.verifyWrites, in.verifyWrites);
+
+    // Values the page does not offer give its defaults.
+    in.retries = QStringLiteral("9");
+    in.replyCheck = QStringLiteral("yes");
+    in.verifyWrites = QString();
+    b.page.LoadSettings(in);
+    settings = b.page.CurrentSettings();
+    QCOMPARE(settings.retries, 2);
+    QVERIFY(settings.replyCheck);
+    QVERIFY(!settings.verifyWrites);
 }
 
 void ConnectionPageTest::changePasswordValidation_data()

@@ -166,6 +166,7 @@ private slots:
         QVERIFY(meter.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--config"),
                              m_meterFile, QStringLiteral("--fault"), QStringLiteral("short=300@0x10")}));
         PointAtMeter(*m_frame->View().ConnectionPage(), meter.TcpPort());
+        UncheckedReplies(*m_frame->View().ConnectionPage());
         const QByteArray before = GroupsToBytes(m_frame->Document().Model().groups);
         m_prompt.LoginNext(1, "1111");
         m_frame->View().OnReadFromDevice();

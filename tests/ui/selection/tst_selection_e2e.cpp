@@ -306,6 +306,7 @@ void SelectionEndToEndTest::shortReadChangesNothing()
     QVERIFY(faulty.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--config"),
                           m_dir.filePath(QStringLiteral("meter.cfg")), QStringLiteral("--fault"), fault}));
     Connect(faulty);
+    UncheckedReplies(*m_frame->View().ConnectionPage());
     const ConfigModel before = m_frame->Document().Model();
     m_frame->View().SetCurrentTab(PageId(page));
     m_prompt.LoginNext(1, "1111");

@@ -95,6 +95,8 @@ private slots:
         engine.SetPauseFunction([](int) {});
         engine.SetPortName(QStringLiteral("COM1"));
         engine.SetDeviceAddress(1);
+        // The head of the reply only, as the protocol's first program read it.
+        engine.SetReplyCheck(false);
         QVERIFY(engine.TestLink());
         const QAbstractItemModel& model = dock.Model();
         QCOMPARE(model.rowCount(), 2);

@@ -141,6 +141,53 @@ private slots:
         QVERIFY(m_page->IsPortOpen());
     }
 
+    // The test unplugs the device (closes the master side) and plugs it in again (a new
+    // terminal at the same path): the page says both and reopens on its own.
+    void survivesUnplugging()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ttyUSB0"));
+        auto device = std::make_unique<Pty>();
+        QString error;
+        QVERIFY2(device->Create(path, &error), qPrintable(error));
+        m_page->SetPortList({path}, path);
+        m_page->SetReopenInterval(20);
+        m_page->show();
+        QVERIFY(m_page->IsPortOpen());
+
+        device.reset();
+        const QString lost = QStringLiteral("[порт %1 закрыт: устройство отключено]\n").arg(path);
+        QTRY_COMPARE(Output(), lost);
+        QVERIFY(!m_page->IsPortOpen());
+        QCOMPARE(m_page->PortText(), path);
+        QVERIFY(m_page->WaitingForDevice());
+        // Typing goes nowhere and says so once; a paste echoes nothing it did not send.
+        QTest::keyClicks(m_page->Console().Input(), QStringLiteral("AB"));
+        QApplication::clipboard()->setText(QStringLiteral("41"));
+        m_page->Console().PasteHex();
+        QCOMPARE(Output(), lost + QStringLiteral("[порт закрыт: ввод не отправлен]\n"));
+        // Tries while the device is away are silent.
+        QTest::qWait(100);
+        QVERIFY(m_prompt.shown().isEmpty());
+
+        device = std::make_unique<Pty>();
+        QVERIFY2(device->Create(path, &error), qPrintable(error));
+        QTRY_VERIFY(m_page->IsPortOpen());
+        QVERIFY(!m_page->WaitingForDevice());
+        QVERIFY(Output().endsWith(QStringLiteral("[порт %1 открыт снова]\n").arg(path)));
+        const char byte = 0x7f;
+        device->WriteAll(&byte, 1);
+        QTRY_VERIFY(Output().endsWith(QStringLiteral("7F ")));
+        QTest::keyClicks(m_page->Console().Input(), QStringLiteral("C"));
+        QCOMPARE(ReadFromPty(*device, 1), QByteArray("C"));
+
+        // Hidden, the page neither holds the port nor waits for it.
+        device.reset();
+        QTRY_VERIFY(m_page->WaitingForDevice());
+        m_page->hide();
+        QVERIFY(!m_page->WaitingForDevice());
+    }
+
     void changingTheRateReopens()
     {
         m_page->show();
