@@ -2,6 +2,7 @@
 // element has a row, no two rows read alike, values read as the pages show them, and two
 // configurations are told apart entry by entry.
 #include "FieldNames.h"
+#include "LimitSlots.h"
 #include "captions/CaptionedDiff.h"
 #include "captions/FieldCaptions.h"
 #include "model/ConfigFields.h"
@@ -13,7 +14,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <cstring>
 #include <functional>
 
 using Edit = std::function<void(ConfigModel&)>;
@@ -41,15 +41,6 @@ QSet<QString> ExpectedFieldNames()
     return names;
 }
 
-void PutSlot(ConfigModel& m, int slot, quint8 code, quint8 phase, float upper, float lower)
-{
-    quint8* p = m.deviation_limits.data() + slot * kLimitSlotSize;
-    p[0] = code;
-    p[1] = phase;
-    std::memcpy(p + 2, &upper, 4);
-    std::memcpy(p + 6, &lower, 4);
-}
-
 // Entries that test the readings: a parameter twice in a group, one the catalogue lacks, a
 // limit twice, several rules lines.
 ConfigModel Crowded()
@@ -60,9 +51,9 @@ ConfigModel Crowded()
     m.groups[4].parameters[1] = ParameterId{200, 1, 0};
     m.groups[4].parameters[2] = ParameterId{9, 3, 0};
     m.groups[4].parameters[3] = ParameterId{4, 2, 0};
-    PutSlot(m, 0, 9, 1, 1.5f, -0.25f);
-    PutSlot(m, 1, 9, 1, 2.0f, -2.0f);
-    PutSlot(m, 2, 250, 0, 0.0f, 0.0f);
+    PutSlot(m.deviation_limits.data(), 0, 9, 1, 1.5f, -0.25f);
+    PutSlot(m.deviation_limits.data(), 1, 9, 1, 2.0f, -2.0f);
+    PutSlot(m.deviation_limits.data(), 2, 250, 0, 0.0f, 0.0f);
     m.pulse_rules_text = "\xC5\xF1\xEB\xE8 A\r\n\r\nB";
     return m;
 }
@@ -219,7 +210,7 @@ void FieldCaptionsTest::differencesNameWhatChanged_data()
     QTest::newRow("group renamed") << Edit([](ConfigModel& m) { m.groups[5].SetNameText("\xD2\xEE\xEA\xE8"); })
                                    << QStringList{"Группы / Группа 6: название: Группа 6 -> Токи"};
     QTest::newRow("limit added and changed")
-        << Edit([](ConfigModel& m) { PutSlot(m, 0, 9, 1, 1.5f, -0.25f); })
+        << Edit([](ConfigModel& m) { PutSlot(m.deviation_limits.data(), 0, 9, 1, 1.5f, -0.25f); })
         << QStringList{"Отклонения / Выбрано параметров: 0 -> 1",
                        "Отклонения / Коэффициент гармоники 3 фазы B: верхний предел: — -> 1.50",
                        "Отклонения / Коэффициент гармоники 3 фазы B: нижний предел: — -> -0.25"};

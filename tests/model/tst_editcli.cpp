@@ -1,5 +1,6 @@
 // ladograf-cli diff and set, run as the real program.
 #include "MeterProcess.h"
+#include "TestFiles.h"
 
 #include "model/ConfigFile.h"
 #include "model/ConfigModel.h"
@@ -28,12 +29,6 @@ Run Cli(const QStringList& args)
     Run run;
     run.exitCode = RunProgram(QStringLiteral(LADOGRAF_CLI_PATH), args, &run.out, &run.err);
     return run;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The value at a path of keys and array indices inside a dump.
