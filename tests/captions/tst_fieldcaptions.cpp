@@ -5,8 +5,10 @@
 #include "LimitSlots.h"
 #include "captions/CaptionedDiff.h"
 #include "captions/FieldCaptions.h"
+#include "captions/PageFields.h"
 #include "model/ConfigFields.h"
 #include "model/ConfigModel.h"
+#include "pages/AllPages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +74,8 @@ private slots:
     void recordBytesNoRowShowsAreStillReported();
     void valuesThatReadAlikeShowWhatIsStored();
     void textAndJsonLines();
+    void eachFieldIsOnOnePage();
+    void theMetersViewOfADocument();
 };
 
 void FieldCaptionsTest::everyFieldAndElementHasARow_data()
@@ -282,6 +286,56 @@ void FieldCaptionsTest::textAndJsonLines()
     QCOMPARE(list[1].toObject().value("field").toString(), QStringLiteral("groups[4]"));
     QVERIFY(list[1].toObject().value("a").isNull());
     QCOMPARE(CaptionedDifferencesJson({}), QByteArray("[]\n"));
+}
+
+void FieldCaptionsTest::eachFieldIsOnOnePage()
+{
+    QHash<QString, PageId> placed;
+    for (const PageDescriptor& page : PageTable()) {
+        for (const ConfigField* field : PageFields(page.id)) {
+            QVERIFY2(!placed.contains(QLatin1String(field->name)), field->name);
+            placed.insert(QLatin1String(field->name), page.id);
+        }
+    }
+    QCOMPARE(placed.size(), qsizetype(ConfigFields().size()));
+    QCOMPARE(placed.value(QStringLiteral("set_year")), PageId::Setpoints);
+    QCOMPARE(placed.value(QStringLiteral("identity_block")), PageId::Connection);
+    QCOMPARE(placed.value(QStringLiteral("deviation_limits")), PageId::Limits);
+
+    // Taking a page takes all of it and nothing else.
+    ConfigModel a = NewConfigModel();
+    ConfigModel b = Crowded();
+    b.f_nom = 60000;
+    CopyPageFields(PageId::Groups, b, a);
+    QCOMPARE(a.groups, b.groups);
+    QCOMPARE(a.f_nom, NewConfigModel().f_nom);
+    QCOMPARE(DifferingPages(CaptionedDifferences(a, b)), (QList<PageId>{PageId::Setpoints, PageId::Limits, PageId::Pulse}));
+    CopyPageFields(PageId::Setpoints, b, a);
+    CopyPageFields(PageId::Limits, b, a);
+    CopyPageFields(PageId::Pulse, b, a);
+    QVERIFY(a == b);
+}
+
+void FieldCaptionsTest::theMetersViewOfADocument()
+{
+    // Typed as the page shows it, the voltage is the meter's millivolts in single precision.
+    ConfigModel typed = NewConfigModel();
+    typed.u_nom_line = 381.051;
+    typed.pst_normal = 1.38;
+    const ConfigModel kept = AsTheMeterKeepsIt(typed, nullptr);
+    QCOMPARE(kept.u_nom_line, double(381051.0f / 1000.0f));
+    QCOMPARE(kept.pst_normal, double(138.0f / 100.0f));
+    QVERIFY(AsTheMeterKeepsIt(kept, nullptr) == kept);
+    // What the meter is compared by: its pages, without its running clock.
+    ConfigModel meter = kept;
+    meter.set_second = 59;
+    meter.modification = "x";
+    meter.f_nom = 60000;
+    QList<CaptionedDifference> rows = CaptionedDifferences(kept, meter);
+    QCOMPARE(rows.size(), 3);
+    rows.removeIf([](const CaptionedDifference& row) { return !ComparedWithMeter(row); });
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].field, QByteArray("f_nom"));
 }
 
 QTEST_GUILESS_MAIN(FieldCaptionsTest)

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -73,6 +74,7 @@ private slots:
     void cleanup();
 
     void readAllGivesTheFileOfTheCommandLine();
+    void aPageCommandLeavesTheWindowTurning();
     void comparisonListsWhatChangedInTheMeterAndTakesIt();
     void writeSendsOnlyTheDifferingPages();
     void cancelledReadLeavesTheDocument();
@@ -179,6 +181,36 @@ void WholeMeterEndToEndTest::readAllGivesTheFileOfTheCommandLine()
     // The meter's clock runs on between the two reads.
     for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
         QVERIFY2(line.startsWith(QLatin1String("set_")), qPrintable(line));
+}
+
+void WholeMeterEndToEndTest::aPageCommandLeavesTheWindowTurning()
+{
+    // While the setpoints are read the window's loop turns, the progress moves and the pages
+    // and commands take no input.
+    m_frame->View().SetCurrentTab(PageId::Setpoints);
+    int ticks = 0;
+    bool blocked = true;
+    QSet<int> progress;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        blocked = blocked && !m_frame->View().isEnabled() && !m_frame->Action(command::kFileSave)->isEnabled()
+            && !m_frame->Action(command::kReadAll)->isEnabled();
+        if (auto* bar = m_frame->MessagePane()->findChild<QProgressBar*>())
+            progress << bar->value();
+    });
+    connect(&m_frame->View(), &CConfigView::DeviceWorkStarted, &timer, qOverload<>(&QTimer::start));
+    connect(&m_frame->View(), &CConfigView::DeviceWorkFinished, &timer, &QTimer::stop);
+    m_prompt.LoginNext(1, "1111");
+    m_frame->Action(command::kReadFromDevice)->trigger();
+    QCOMPARE(m_prompt.kinds(), QStringList{QStringLiteral("auth")});
+    QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+    QVERIFY(blocked);
+    QVERIFY2(progress.size() >= 3, qPrintable(QString::number(progress.size())));
+    QVERIFY(m_frame->View().isEnabled());
+    QVERIFY(m_frame->Action(command::kFileSave)->isEnabled());
+    QVERIFY(modelChanged().IsSet());
 }
 
 void WholeMeterEndToEndTest::comparisonListsWhatChangedInTheMeterAndTakesIt()
