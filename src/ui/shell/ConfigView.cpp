@@ -324,15 +324,26 @@ bool CConfigView::ReadPages(const QString& title, ConfigModel& model, bool* canc
     return RunWholeMeter(work, model, nullptr, cancelled);
 }
 
-QList<PageId> CConfigView::WritePages(const QString& title, const QList<PageId>& pages, bool* cancelled)
+QList<PageId> CConfigView::WritePages(const QString& title, const QList<PageId>& pages)
 {
     const WholeMeterWork work{title, QStringLiteral("Запись"), pages, true,
                               [](PageContext& c, const PageHooks& h, const AllPagesRun& r) { return WriteAllPages(c, h, r); }};
     ConfigModel model = m_document.Model();
     QList<PageId> written;
-    RunWholeMeter(work, model, &written, cancelled);
+    bool cancelled = false;
+    RunWholeMeter(work, model, &written, &cancelled);
     // The identity a new configuration took from the meter, and a reset's stop, stay.
     m_document.Model() = model;
+    if (cancelled) {
+        // The meter now holds some pages of the document and not the others: the user is told which.
+        QStringList done;
+        QStringList notDone;
+        for (PageId page : pages)
+            (written.contains(page) ? done : notDone) << QStringLiteral("'%1'").arg(::Page(page).Caption());
+        m_prompt.Warning(QStringLiteral("Запись отменена.\nЗаписаны страницы: %1.\nНе записаны страницы: %2.")
+                             .arg(done.isEmpty() ? QStringLiteral("нет") : done.join(QStringLiteral(", ")),
+                                  notDone.join(QStringLiteral(", "))));
+    }
     return written;
 }
 
@@ -371,18 +382,7 @@ void CConfigView::OnWriteAll()
         return;
     // As a save or a print: every page goes into the configuration first.
     CollectPages();
-    bool cancelled = false;
-    const QList<PageId> pages = DevicePages();
-    const QList<PageId> written = WritePages(QStringLiteral("Записать всё в прибор"), pages, &cancelled);
-    if (!cancelled)
-        return;
-    QStringList done;
-    QStringList notDone;
-    for (PageId page : pages)
-        (written.contains(page) ? done : notDone) << QStringLiteral("'%1'").arg(::Page(page).Caption());
-    m_prompt.Warning(QStringLiteral("Запись отменена.\nЗаписаны страницы: %1.\nНе записаны страницы: %2.")
-                         .arg(done.isEmpty() ? QStringLiteral("нет") : done.join(QStringLiteral(", ")),
-                              notDone.join(QStringLiteral(", "))));
+    WritePages(QStringLiteral("Записать всё в прибор"), DevicePages());
 }
 
 void CConfigView::OnCompareWithMeter()
@@ -410,10 +410,7 @@ void CConfigView::OnCompareWithMeter()
         modelChanged().Set();
         return true;
     };
-    actions.write = [this](const QList<PageId>& pages) {
-        bool stopped = false;
-        return WritePages(QStringLiteral("Записать в прибор"), pages, &stopped);
-    };
+    actions.write = [this](const QList<PageId>& pages) { return WritePages(QStringLiteral("Записать в прибор"), pages); };
     OpenComparison(CCompareWindow::Source::Meter, meter, std::move(actions));
 }
 

@@ -136,9 +136,9 @@ private:
     };
     bool RunWholeMeter(const WholeMeterWork& work, ConfigModel& model, QList<PageId>* completed, bool* cancelled);
     // Every device page read into model (taken only when every page came); the document's
-    // pages written, returning those written to their end.
+    // pages written, returning those written to their end (a cancelled write says which).
     bool ReadPages(const QString& title, ConfigModel& model, bool* cancelled);
-    QList<PageId> WritePages(const QString& title, const QList<PageId>& pages, bool* cancelled);
+    QList<PageId> WritePages(const QString& title, const QList<PageId>& pages);
     // The comparison window of the document with other, or the notice that they match.
     void OpenComparison(CCompareWindow::Source source, const ConfigModel& other, CCompareWindow::Actions actions);
     // Loads the pages from the model after a whole read or a take from the meter.
