@@ -7,7 +7,10 @@
 #include "device/MeterConnection.h"
 #include "device/SerialPort.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+
+#include <atomic>
 
 namespace {
 
@@ -76,6 +79,7 @@ bool MeterWorker::Run(const std::function<void()>& work, const CancelToken* canc
     m_connection.SerialLink().MoveToThread(&m_thread);
 
     QEventLoop loop;
+    std::atomic<bool> finished{false};
     QMetaObject::invokeMethod(
         m_context.get(),
         [&] {
@@ -84,10 +88,15 @@ bool MeterWorker::Run(const std::function<void()>& work, const CancelToken* canc
             if (CSerial* used = engine.Transport(); used && used->IsOpen())
                 used->Close();
             m_connection.SerialLink().MoveToThread(home);
+            finished.store(true);
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     loop.exec();
+    // A loop told to quit from elsewhere (the program closing) still waits for the work, which
+    // may be waiting for an answer from this thread.
+    while (!finished.load())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     m_prompt.SetCancelToken(nullptr);
     engine.SetFrameObserver(observer);

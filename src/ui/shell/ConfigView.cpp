@@ -277,17 +277,19 @@ const TermDictionary* CConfigView::RulesDictionary()
     return pulse.dictionary;
 }
 
-PageHooks CConfigView::WholeMeterHooks(ConfigModel& model)
+PageHooks CConfigView::WholeMeterHooks(ConfigModel& model, bool write)
 {
-    // Whole-meter work stores the pages before it starts and loads them after it ended; of
-    // the pages' hooks it needs the rules' dictionary and the compiler's lines.
+    // Whole-meter work stores the pages before it starts and loads them after it ended (a read
+    // only when every page came): the pages stay out of it meanwhile. Of their hooks it needs
+    // the rules' dictionary and the compiler's lines.
     PageHooks pulse;
     Page(PageId::Pulse)->ContributeHooks(pulse, model);
     PageHooks hooks;
     hooks.dictionary = pulse.dictionary;
     hooks.showMessages = pulse.showMessages;
     // A write that reset the meter shows the setpoint page's mode as stop.
-    hooks.loadPage = [this, &model] { m_second->ExchangeWithModel(model, ModelDirection::Load); };
+    if (write)
+        hooks.loadPage = [this, &model] { m_second->ExchangeWithModel(model, ModelDirection::Load); };
     return m_hooks.Wrap(hooks);
 }
 
@@ -299,9 +301,9 @@ bool CConfigView::RunWholeMeter(const WholeMeterWork& work, ConfigModel& model, 
     ProgressRelay relayedProgress(progressWindow);
     const LinkSettings target = m_connection.Apply(m_first->CurrentSettings());
     PageContext context{target, Processor(), model, relayedProgress, m_relayPrompt, {}};
-    if (work.showIdentity)
+    if (work.write)
         context.identityTaken = m_hooks.Wrap(std::function<void()>([this, &model] { m_first->ShowIdentity(model); }));
-    const PageHooks hooks = WholeMeterHooks(model);
+    const PageHooks hooks = WholeMeterHooks(model, work.write);
     AllPagesRun run;
     run.pages = work.pages;
     run.cancel = &progressWindow.Token();

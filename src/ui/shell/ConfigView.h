@@ -131,7 +131,7 @@ private:
         QString title;
         QString verb;  // "Чтение", "Запись"
         QList<PageId> pages;
-        bool showIdentity;  // the connection page shows an identity the model took
+        bool write;  // the pages are written: the connection page shows an identity the model took
         std::function<bool(PageContext&, const PageHooks&, const AllPagesRun&)> routine;
     };
     bool RunWholeMeter(const WholeMeterWork& work, ConfigModel& model, QList<PageId>* completed, bool* cancelled);
@@ -146,7 +146,7 @@ private:
     // The pulse page's dictionary of the rules.
     const TermDictionary* RulesDictionary();
     // The hooks of whole-meter work: the dictionary, and the pulse page's compiler lines.
-    PageHooks WholeMeterHooks(ConfigModel& model);
+    PageHooks WholeMeterHooks(ConfigModel& model, bool write);
 
     CConfigDoc& m_document;
     UserPrompt& m_prompt;

@@ -364,6 +364,11 @@ void WholeMeterEndToEndTest::cancelledReadLeavesTheDocument()
     QVERIFY(m_frame->Document().Model() == opened);
     QVERIFY(!modelChanged().IsSet());
     QCOMPARE(FileBytes(Save(QStringLiteral("after-cancel.cfg"), m_frame->Document().Model())), FileBytes(file));
+    // Nor do the pages show what came before the cancel: storing them changes nothing.
+    m_frame->View().CollectPages();
+    QCOMPARE(m_frame->Document().Model().f_nom, quint16(55000));
+    QCOMPARE(m_frame->View().SetpointPage()->findChild<QLineEdit*>(QStringLiteral("nominalFrequency"))->text(),
+             QStringLiteral("55.00"));
     QVERIFY(!m_frame->View().ProgressWindow());
     QVERIFY(m_frame->Action(command::kReadAll)->isEnabled());
 }
