@@ -24,6 +24,9 @@ public:
 
     QString PortName() const { return m_name; }
     QString OpenFailureReason() const override { return m_openFailure; }
+    // The port's object belongs to the thread that uses it; device work off the window's
+    // thread takes it along and brings it back.
+    void MoveToThread(QThread* thread) { m_port.moveToThread(thread); }
 
     static constexpr int kIntervalMs = 1000;
     static constexpr int kTotalConstantMs = 1000;

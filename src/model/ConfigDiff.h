@@ -34,7 +34,3 @@ struct ArchiveRecordSpan {
 };
 inline constexpr ArchiveRecordSpan kArchiveRecords[] = {
     {"minute", 0, 8}, {"ten_minutes", 8, 16}, {"two_hours", 24, 16}, {"daily", 40, 16}};
-
-// One slot of deviation_limits: code, phase, upper and lower limit (f32 LE).
-inline constexpr int kLimitSlotSize = 10;
-inline constexpr int kLimitSlots = kDeviationLimitsSize / kLimitSlotSize;

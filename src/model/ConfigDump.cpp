@@ -29,24 +29,7 @@ QByteArray Number(T value)
 
 QByteArray Text(const QByteArray& cp1251Bytes)
 {
-    const QString text = cp1251::Decode(cp1251Bytes);
-    QByteArray out = "\"";
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        switch (c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        default:
-            if (c < 0x20)
-                out += "\\u" + QByteArray::number(int(c), 16).rightJustified(4, '0');
-            else
-                out += QString(ch).toUtf8();
-        }
-    }
-    return out + '"';
+    return JsonString(cp1251::Decode(cp1251Bytes));
 }
 
 QByteArray Hex(QByteArrayView raw)
@@ -74,6 +57,40 @@ QByteArray JsonNumber(double value) { return Number(value); }
 QByteArray JsonNumber(float value) { return Number(value); }
 QByteArray JsonText(const QByteArray& cp1251Bytes) { return Text(cp1251Bytes); }
 QByteArray JsonHex(QByteArrayView bytes) { return Hex(bytes); }
+
+QByteArray JsonString(const QString& text)
+{
+    QByteArray out = "\"";
+    QString plain;  // characters that go out as they are, converted together
+    const auto flush = [&] {
+        out += plain.toUtf8();
+        plain.clear();
+    };
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const char* escape = nullptr;
+        switch (c) {
+        case u'"': escape = "\\\""; break;
+        case u'\\': escape = "\\\\"; break;
+        case u'\n': escape = "\\n"; break;
+        case u'\r': escape = "\\r"; break;
+        case u'\t': escape = "\\t"; break;
+        default:
+            break;
+        }
+        if (escape) {
+            flush();
+            out += escape;
+        } else if (c < 0x20) {
+            flush();
+            out += "\\u" + QByteArray::number(int(c), 16).rightJustified(4, '0');
+        } else {
+            plain += ch;
+        }
+    }
+    flush();
+    return out + '"';
+}
 
 QByteArray ElementJson(const ConfigField& field, const ConfigModel& model, int element)
 {

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 struct ConfigField;
 
@@ -21,4 +22,5 @@ QByteArray ElementJson(const ConfigField& field, const ConfigModel& model, int e
 QByteArray JsonNumber(double value);
 QByteArray JsonNumber(float value);
 QByteArray JsonText(const QByteArray& cp1251Bytes);
+QByteArray JsonString(const QString& text);
 QByteArray JsonHex(QByteArrayView bytes);

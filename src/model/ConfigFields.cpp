@@ -244,3 +244,17 @@ const ConfigField* FindConfigField(std::string_view name)
             return &f;
     return nullptr;
 }
+
+void CopyConfigField(const ConfigField& f, const ConfigModel& from, ConfigModel& to)
+{
+    int e = 0;
+    VisitElements(f, to, 0, f.ElementCount(), [&](auto&& value) {
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::span<quint8>>)
+            std::copy_n(f.Elements<quint8>(from), value.size(), value.begin());
+        else if constexpr (std::is_same_v<T, std::array<ParameterGroupRecord, kGroupCount>> || std::is_same_v<T, VoltageLimitSet>)
+            value = *f.Elements<T>(from);
+        else
+            value = f.Elements<T>(from)[e++];
+    });
+}

@@ -97,3 +97,6 @@ void VisitElement(const ConfigField& f, Model& m, int e, Fn&& fn)
 {
     VisitElements(f, m, e, 1, std::forward<Fn>(fn));
 }
+
+// Copies field f (every element of it) from one configuration into another.
+void CopyConfigField(const ConfigField& f, const ConfigModel& from, ConfigModel& to);

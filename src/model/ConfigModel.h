@@ -71,6 +71,10 @@ static_assert(kGroupsBlockSize == kGroupCount * ParameterGroupRecord::kSize);
 constexpr int kArchiveMaskSize = blocks::kArchive.length;
 constexpr int kDeviationLimitsSize = blocks::kDeviationLimits.length;
 constexpr int kIdentityBlockSize = 29;
+// One slot of deviation_limits: code, phase, upper and lower limit (f32 LE); an unused slot
+// starts with 0xFF.
+constexpr int kLimitSlotSize = 10;
+constexpr int kLimitSlots = kDeviationLimitsSize / kLimitSlotSize;
 constexpr int kHarmonicCount = 49;   // orders 2..50 (index i is order i + 2)
 constexpr int kLoadPeriodBoundaries = 8;
 constexpr int kCalcChoiceCount = 9;

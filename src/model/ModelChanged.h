@@ -2,14 +2,16 @@
 // The program-wide modelChanged flag: the model differs from the last saved file. Page edits
 // and device reads set it; New, Open and Save clear it; closing asks to save while it is set.
 // One instance lives for the whole process (modelChanged()); the class itself is small so
-// tests can exercise it on an instance of their own.
+// tests can exercise it on an instance of their own. Device reads set it from the thread the
+// engine runs on while the window reads it, so it is atomic.
+#include <atomic>
 
 class ModelChangedFlag {
 public:
-    bool IsSet() const { return m_value; }
-    void Set() { m_value = true; }
-    void Clear() { m_value = false; }
-    void Assign(bool value) { m_value = value; }
+    bool IsSet() const { return m_value.load(); }
+    void Set() { m_value.store(true); }
+    void Clear() { m_value.store(false); }
+    void Assign(bool value) { m_value.store(value); }
 
     // A page that rewrites its own controls by program (a derived value, a recomputed table)
     // holds one of these meanwhile: the flag is put back as it was, so such rewriting never
@@ -27,7 +29,7 @@ public:
     };
 
 private:
-    bool m_value = false;
+    std::atomic<bool> m_value{false};
 };
 
 // The process-wide flag.

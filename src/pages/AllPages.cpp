@@ -7,14 +7,22 @@
 #include "model/ConfigModel.h"
 #include "rules/RuleCompiler.h"
 #include "rules/TermDictionary.h"
+#include "setpoints/SetpointBlocks.h"
 #include "setpoints/SetpointChecks.h"
+#include "work/CancelToken.h"
 
 namespace {
 
-void NoteFailure(PageId page, std::optional<PageId>* failed)
+void NoteFailure(PageId page, const AllPagesRun& run)
 {
-    if (failed)
-        *failed = page;
+    if (run.failed)
+        *run.failed = page;
+}
+
+void NoteCompleted(PageId page, const AllPagesRun& run)
+{
+    if (run.completed)
+        *run.completed << page;
 }
 
 // The meter's status when the exchange a page stopped at was refused: some refusals are
@@ -70,7 +78,27 @@ QList<PageId> DevicePages()
     return pages;
 }
 
-bool ReadAllPages(PageContext& context, const PageHooks& hooks, std::optional<PageId>* failed)
+ConfigModel AsTheMeterKeepsIt(const ConfigModel& model, const TermDictionary* dictionary)
+{
+    ConfigModel kept = model;
+    setpoints::KeepSetpointsAsTheMeterDoes(kept);
+    if (dictionary) {
+        RuleCompiler compiler(*dictionary);
+        QByteArray block = EmptyControlCode();
+        QStringList lines;
+        QByteArray text;
+        if (compiler.Compile(model.pulse_rules_text, block, lines) && compiler.Decode(block, text))
+            kept.pulse_rules_text = text;
+    }
+    return kept;
+}
+
+bool AllPagesRun::Cancelled() const
+{
+    return cancel && cancel->Cancelled();
+}
+
+bool ReadAllPages(PageContext& context, const PageHooks& hooks, const AllPagesRun& run)
 {
     StartCommandProgress(context.progress);
     const std::optional<DeviceIdentity> identity = CheckConnection(context.link, context.engine, context.prompt);
@@ -85,12 +113,18 @@ bool ReadAllPages(PageContext& context, const PageHooks& hooks, std::optional<Pa
     }
     PageContext pages{context.link, context.engine, read, context.progress, context.prompt, {}};
     for (PageId id : DevicePages()) {
+        if (run.Cancelled())
+            return false;
         const PageDescriptor& page = Page(id);
+        if (run.pageStarted)
+            run.pageStarted(id);
         if (!page.read(pages, hooks)) {
-            NoteFailure(id, failed);
-            context.prompt.Error(msg::ReadAllStopped(page.Caption(), MeterCause(context.engine)));
+            NoteFailure(id, run);
+            if (!run.Cancelled())
+                context.prompt.Error(msg::ReadAllStopped(page.Caption(), MeterCause(context.engine)));
             return false;
         }
+        NoteCompleted(id, run);
     }
     context.model = std::move(read);
     if (takeIdentity)
@@ -98,12 +132,18 @@ bool ReadAllPages(PageContext& context, const PageHooks& hooks, std::optional<Pa
     return true;
 }
 
-bool WriteAllPages(PageContext& context, const PageHooks& hooks, std::optional<PageId>* failed)
+bool ReadAllPages(PageContext& context, const PageHooks& hooks, std::optional<PageId>* failed)
 {
+    return ReadAllPages(context, hooks, AllPagesRun{{}, {}, nullptr, failed, nullptr});
+}
+
+bool WriteAllPages(PageContext& context, const PageHooks& hooks, const AllPagesRun& run)
+{
+    const QList<PageId> pages = run.pages.isEmpty() ? DevicePages() : run.pages;
     StartCommandProgress(context.progress);
     for (const WriteCheck& check : kWriteChecks) {
-        if (!check.writable(context, hooks)) {
-            NoteFailure(check.page, failed);
+        if (pages.contains(check.page) && !check.writable(context, hooks)) {
+            NoteFailure(check.page, run);
             context.prompt.Error(msg::WriteAllNotStarted(Page(check.page).Caption()));
             return false;
         }
@@ -115,13 +155,24 @@ bool WriteAllPages(PageContext& context, const PageHooks& hooks, std::optional<P
         RunHook(context.identityTaken);
     if (!VersionMatches(context.model, *identity, context.prompt))
         return false;
-    for (PageId id : DevicePages()) {
+    for (PageId id : pages) {
+        if (run.Cancelled())
+            return false;
         const PageDescriptor& page = Page(id);
+        if (run.pageStarted)
+            run.pageStarted(id);
         if (!WritePageVerified(page, context, hooks)) {
-            NoteFailure(id, failed);
-            context.prompt.Error(msg::WriteAllStopped(page.Caption(), MeterCause(context.engine)));
+            NoteFailure(id, run);
+            if (!run.Cancelled())
+                context.prompt.Error(msg::WriteAllStopped(page.Caption(), MeterCause(context.engine)));
             return false;
         }
+        NoteCompleted(id, run);
     }
     return true;
+}
+
+bool WriteAllPages(PageContext& context, const PageHooks& hooks, std::optional<PageId>* failed)
+{
+    return WriteAllPages(context, hooks, AllPagesRun{{}, {}, nullptr, failed, nullptr});
 }

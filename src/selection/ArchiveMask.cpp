@@ -99,6 +99,13 @@ void StoreMarksIntoModel(const ArchiveMarks& marks, ArchiveKind kind, ConfigMode
         qToLittleEndian<quint64>((old.q1 & ~used.q1) | (marks.q1 & used.q1), record + 8);
 }
 
+QString ArchiveKindCaption(ArchiveKind kind)
+{
+    static const char16_t* const captions[kArchiveKinds] = {u"Минутные значения", u"Значения за 10 минут",
+                                                            u"Значения за 2 часа", u"ПКЭ (сутки/неделя)"};
+    return QString::fromUtf16(captions[int(kind)]);
+}
+
 int QuantityRows(ArchiveKind kind) { return kind == ArchiveKind::Day ? 16 : 9; }
 int HarmonicGridRows(ArchiveKind kind) { return kind == ArchiveKind::Minute ? 2 : 3; }
 int HarmonicGridColumns(ArchiveKind kind) { return kind == ArchiveKind::Minute ? 50 : 51; }

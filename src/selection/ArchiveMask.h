@@ -33,6 +33,9 @@ struct ArchiveBit {
     friend bool operator==(const ArchiveBit&, const ArchiveBit&) = default;
 };
 
+// The caption of a kind's sub-page tab ("Минутные значения" ... "ПКЭ (сутки/неделя)").
+QString ArchiveKindCaption(ArchiveKind kind);
+
 bool IsMarked(const ArchiveMarks& marks, ArchiveBit bit);
 void SetMarked(ArchiveMarks& marks, ArchiveBit bit, bool marked);
 

@@ -8,9 +8,6 @@
 #include <array>
 #include <vector>
 
-constexpr int kLimitSlots = 50;
-constexpr int kLimitSlotSize = 10;
-
 // One tree leaf: its parameter, its limits and whether it is ticked.
 struct LimitLeaf {
     ParameterId id;

@@ -489,4 +489,12 @@ const SetpointCodec* CodecOf(const blocks::DeviceBlock& block)
     return nullptr;
 }
 
+void KeepSetpointsAsTheMeterDoes(ConfigModel& model)
+{
+    for (const SetpointCodec& codec : SetpointCodecs()) {
+        if (codec.encode && codec.decode && codec.block->IsRead() && codec.block->IsWritten())
+            codec.decode(codec.encode(model), model);
+    }
+}
+
 } // namespace setpoints

@@ -110,4 +110,9 @@ QList<SetpointCodec> SetpointCodecs();
 // The codec of one of them; null for any other block.
 const SetpointCodec* CodecOf(const blocks::DeviceBlock& block);
 
+// The setpoints as the meter keeps them once the model was written to it and read back:
+// every block that goes both ways passes through its encoding and back (a voltage typed as
+// 381.051 comes back as the meter's 381051 mV in single precision).
+void KeepSetpointsAsTheMeterDoes(ConfigModel& model);
+
 } // namespace setpoints

@@ -4,6 +4,7 @@
 // it was. Two set commands at the same time on one file both keep their change. A save keeps
 // the file's owner and mode and leaves no temporary file behind.
 #include "MeterProcess.h"
+#include "TestFiles.h"
 
 #include "model/ConfigFile.h"
 #include "model/ConfigModel.h"
@@ -54,12 +55,6 @@ Run Start(const QString& program, const QStringList& args, const QString& stdout
 }
 
 Run Cli(const QStringList& args) { return Start(QStringLiteral("cli"), args); }
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -1,5 +1,6 @@
 // The field table as set and diff use it: every value the dump prints is accepted back by
 // set unchanged, and diff names exactly the element that changed.
+#include "FieldNames.h"
 #include "model/ConfigDiff.h"
 #include "model/ConfigDump.h"
 #include "model/ConfigFields.h"
@@ -33,25 +34,6 @@ ConfigModel Sample()
         m.identity_block[i] = quint8(i * 37);
     m.groups[5].name[15] = 0x80;
     return m;
-}
-
-QStringList ElementNames(const ConfigField& f)
-{
-    const QString name = QString::fromLatin1(f.name);
-    QStringList names;
-    if (f.type == FieldType::LimitSet) {
-        for (const char* level : {"dip_level", "swell_level", "interruption_level"})
-            names << name + u'.' + QLatin1String(level);
-        for (int slot = 0; slot < VoltageLimitSet::kSlots; ++slot)
-            for (int column = 0; column < VoltageLimitSet::kColumns; ++column)
-                names << QStringLiteral("%1.dev[%2][%3]").arg(name).arg(slot).arg(column);
-    } else if (f.array) {
-        for (int e = 0; e < f.count; ++e)
-            names << QStringLiteral("%1[%2]").arg(name).arg(e);
-    } else {
-        names << name;
-    }
-    return names;
 }
 
 // The dump's text of one element named as ElementNames() names it.

@@ -1,5 +1,6 @@
 // ladograf-cli diff and set, run as the real program.
 #include "MeterProcess.h"
+#include "TestFiles.h"
 
 #include "model/ConfigFile.h"
 #include "model/ConfigModel.h"
@@ -28,12 +29,6 @@ Run Cli(const QStringList& args)
     Run run;
     run.exitCode = RunProgram(QStringLiteral(LADOGRAF_CLI_PATH), args, &run.out, &run.err);
     return run;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The value at a path of keys and array indices inside a dump.
@@ -207,6 +202,7 @@ private slots:
     void diffReportsEachDifference_data();
     void diffReportsEachDifference();
     void diffJsonParses();
+    void diffWithCaptions();
     void diffUsageAndFileErrors();
     void setThenDumpShowsTheValue_data();
     void setThenDumpShowsTheValue();
@@ -335,6 +331,41 @@ void TestEditCli::diffJsonParses()
     const Run same = Cli({QStringLiteral("diff"), m_new, m_new, QStringLiteral("--json")});
     QCOMPARE(same.exitCode, 0);
     QCOMPARE(same.out, QStringLiteral("[]\n"));
+}
+
+void TestEditCli::diffWithCaptions()
+{
+    ConfigModel b = NewConfigModel();
+    b.f_nom = 60000;
+    b.device_mode = 0;
+    b.groups[2].count = 23;
+    const QString other = Save(QStringLiteral("captions.cfg"), b);
+
+    const Run run = Cli({QStringLiteral("diff"), m_new, other, QStringLiteral("--captions")});
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringLiteral("Уставки / Частота / Номинальная частота, Гц: 50.00 -> 60.00\n"
+                                     "Уставки / Системные / Режим работы прибора: Стоп -> Пуск\n"
+                                     "Группы / Группа 3 «Гармоники»: Коэффициент гармоники 9 фазы CA: № 24 -> —\n"));
+
+    const Run json = Cli({QStringLiteral("diff"), m_new, other, QStringLiteral("--json"), QStringLiteral("--captions")});
+    QCOMPARE(json.exitCode, 1);
+    QJsonParseError error;
+    const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8(), &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(list.size(), 3);
+    for (const QJsonValue& item : list) {
+        for (const char* key : {"field", "page", "caption", "a", "b"})
+            QVERIFY2(item.toObject().contains(QLatin1String(key)), key);
+    }
+    QCOMPARE(list[0].toObject().value("field").toString(), QStringLiteral("f_nom"));
+    QCOMPARE(list[0].toObject().value("subpage").toString(), QStringLiteral("Частота"));
+    QCOMPARE(list[2].toObject().value("page").toString(), QStringLiteral("Группы"));
+    QVERIFY(list[2].toObject().value("b").isNull());
+
+    const Run same = Cli({QStringLiteral("diff"), m_new, m_new, QStringLiteral("--captions")});
+    QCOMPARE(same.exitCode, 0);
+    QCOMPARE(same.out, QString());
 }
 
 void TestEditCli::diffUsageAndFileErrors()

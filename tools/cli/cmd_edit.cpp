@@ -1,10 +1,11 @@
-// diff A B [--json]: what differs between two configurations. set FILE NAME=VALUE...: change
+// diff A B [--captions] [--json]: what differs between two configurations. set FILE NAME=VALUE...: change
 // fields of a configuration, all or nothing.
 #include "CliEdit.h"
 
 #include "CliCommon.h"
 #include "CliPrompt.h"
 
+#include "captions/CaptionedDiff.h"
 #include "common/FileLock.h"
 #include "model/ConfigDiff.h"
 #include "model/ConfigFile.h"
@@ -30,9 +31,9 @@ bool Load(const QString& path, ConfigModel& model)
 
 int CmdDiff(const QStringList& args)
 {
-    const QString usage = QStringLiteral("ladograf-cli diff A B [--json]");
+    const QString usage = QStringLiteral("ladograf-cli diff A B [--captions] [--json]");
     cli::Options options;
-    if (!options.Parse(args, {}, {QStringLiteral("--json")}))
+    if (!options.Parse(args, {}, {QStringLiteral("--json"), QStringLiteral("--captions")}))
         return cli::Usage(options.error() + QStringLiteral("\n") + usage);
     if (options.Positional().size() != 2)
         return cli::Usage(usage);
@@ -42,10 +43,15 @@ int CmdDiff(const QStringList& args)
     ConfigModel b;
     if (!Load(options.Positional()[0], a) || !Load(options.Positional()[1], b))
         return cli::kUsage;
+    const bool json = options.Has(QStringLiteral("--json"));
+    if (options.Has(QStringLiteral("--captions"))) {
+        // As the pages show them: "<page> / <sub-page> / <caption>: <A> -> <B>".
+        const QList<CaptionedDifference> differences = CaptionedDifferences(a, b);
+        cli::Out(QString::fromUtf8(json ? CaptionedDifferencesJson(differences) : CaptionedDifferencesText(differences)));
+        return differences.isEmpty() ? cli::kOk : cli::kFailure;
+    }
     const QList<FieldDifference> differences = DiffConfigs(a, b);
-    const QByteArray text = options.Has(QStringLiteral("--json")) ? DifferencesJson(differences)
-                                                                   : DifferencesText(differences);
-    cli::Out(QString::fromUtf8(text));
+    cli::Out(QString::fromUtf8(json ? DifferencesJson(differences) : DifferencesText(differences)));
     return differences.isEmpty() ? cli::kOk : cli::kFailure;
 }
 

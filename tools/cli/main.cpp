@@ -20,7 +20,7 @@ namespace {
 const char kUsageText[] =
     "ladograf-cli new FILE\n"
     "       ladograf-cli dump FILE\n"
-    "       ladograf-cli diff A B [--json]\n"
+    "       ladograf-cli diff A B [--captions] [--json]\n"
     "       ladograf-cli set FILE NAME=VALUE...\n"
     "       ladograf-cli identify LINK\n"
     "       ladograf-cli read PAGE LINK --cfg FILE\n"

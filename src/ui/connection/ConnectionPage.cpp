@@ -412,7 +412,12 @@ void CFirstView::TestConnection()
         return;
     const LinkSettings target = m_connection->Apply(CurrentSettings());
     CProcessCommand& engine = m_connection->Engine();
-    const std::optional<DeviceIdentity> identity = CheckConnection(target, engine, engine.Prompt());
+    std::optional<DeviceIdentity> identity;
+    const auto check = [&] { identity = CheckConnection(target, engine, engine.Prompt()); };
+    if (m_runDeviceWork)
+        m_runDeviceWork(check);
+    else
+        check();
     if (!identity)
         return;
     if (m_model) {

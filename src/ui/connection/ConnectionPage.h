@@ -29,6 +29,8 @@ public:
 
     // The page host's meter connection, which "Проверка связи" runs on.
     void SetConnection(MeterConnection* connection) { m_connection = connection; }
+    // How "Проверка связи" runs its exchanges (the page host's worker); in place when unset.
+    void SetDeviceWorkRunner(std::function<void(const std::function<void()>&)> run) { m_runDeviceWork = std::move(run); }
     // The document's model, used by "Проверка связи".
     void SetModel(ConfigModel* model) { m_model = model; }
     // Where "Проверка связи" hands the tested address to the system setpoint page.
@@ -109,4 +111,5 @@ private:
     bool m_scanning = false;
     QString m_rememberedPort;
     std::function<void(const QString&)> m_systemAddressSink;
+    std::function<void(const std::function<void()>&)> m_runDeviceWork;
 };

@@ -22,10 +22,8 @@ CArhiveView::CArhiveView(QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("archiveTabs"));
     m_pages = {new CArchiveMinute(CArchiveMinute::MinuteMode), new CArchiveMinute(CArchiveMinute::TenMinuteMode),
                new CArchiveMinute(CArchiveMinute::TwoHourMode), new CArchiveDay};
-    m_tabs->addTab(m_pages[0], QStringLiteral("Минутные значения"));
-    m_tabs->addTab(m_pages[1], QStringLiteral("Значения за 10 минут"));
-    m_tabs->addTab(m_pages[2], QStringLiteral("Значения за 2 часа"));
-    m_tabs->addTab(m_pages[3], QStringLiteral("ПКЭ (сутки/неделя)"));
+    for (int k = 0; k < kArchiveKinds; ++k)
+        m_tabs->addTab(m_pages[std::size_t(k)], ArchiveKindCaption(ArchiveKind(k)));
     m_tabs->setCurrentIndex(0);
     connect(m_tabs, &QTabWidget::currentChanged, this, &CArhiveView::OnSubPageSelected);
     auto* layout = new QVBoxLayout(this);

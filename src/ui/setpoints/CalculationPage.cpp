@@ -2,6 +2,7 @@
 
 #include "SubPageSupport.h"
 #include "model/ConfigModel.h"
+#include "setpoints/SetpointLists.h"
 #include "setpoints/SetpointRules.h"
 #include "ui/widgets/Markup.h"
 #include "ui/widgets/MarkupLabel.h"
@@ -29,7 +30,7 @@ const char* const kStatisticsLabels[CDataCalc::kStatisticsRows] = {
 };
 
 // A group box of rows, each a painted label and a pair of text-less radios under two heads.
-QGroupBox* RowGroup(QWidget* parent, const QString& title, const QString (&heads)[2], const char* const* labels,
+QGroupBox* RowGroup(QWidget* parent, const QString& title, const QStringList& heads, const char* const* labels,
                     int rows, const char* objectPrefix, QButtonGroup** groups)
 {
     auto* box = new QGroupBox(title, parent);
@@ -64,15 +65,14 @@ QGroupBox* RowGroup(QWidget* parent, const QString& title, const QString (&heads
     return box;
 }
 
-QGroupBox* PairGroup(QWidget* parent, const QString& title, const QString& first, const QString& second,
-                     const char* objectPrefix, QButtonGroup** group)
+QGroupBox* PairGroup(QWidget* parent, const QString& title, const QStringList& texts, const char* objectPrefix,
+                     QButtonGroup** group)
 {
     auto* box = new QGroupBox(title, parent);
     auto* layout = new QHBoxLayout(box);
     *group = new QButtonGroup(box);
-    const QString texts[] = {first, second};
     for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(texts[i], box);
+        auto* radio = new QRadioButton(texts.value(i), box);
         radio->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(objectPrefix)).arg(i));
         (*group)->addButton(radio, i);
         layout->addWidget(radio);
@@ -87,16 +87,13 @@ CDataCalc::CDataCalc(QWidget* parent)
     : CSetpointSubPage(parent)
 {
     setObjectName(QStringLiteral("CDataCalc"));
-    const QString markedHeads[2] = {QStringLiteral("Не производится"), QStringLiteral("Производится")};
-    const QString statisticsHeads[2] = {QStringLiteral("Минута"), QStringLiteral("10 минут")};
-    QGroupBox* marked = RowGroup(this, QStringLiteral("Обработка маркированных значений"), markedHeads, kMarkedLabels,
-                                 kMarkedRows, "marked", m_marked.data());
-    QGroupBox* statistics = RowGroup(this, QStringLiteral("Расчёт статистики ПКЭ"), statisticsHeads,
+    QGroupBox* marked = RowGroup(this, QStringLiteral("Обработка маркированных значений"), MarkedValueEntries(),
+                                 kMarkedLabels, kMarkedRows, "marked", m_marked.data());
+    QGroupBox* statistics = RowGroup(this, QStringLiteral("Расчёт статистики ПКЭ"), StatisticsEntries(),
                                      kStatisticsLabels, kStatisticsRows, "statistics", m_statistics.data());
-    QGroupBox* sync = PairGroup(this, QStringLiteral("Интервал синхронизации"), QStringLiteral("Минута"),
-                                QStringLiteral("10 минут"), "sync", &m_sync);
-    QGroupBox* assessment = PairGroup(this, QStringLiteral("Измерение ПКЭ"), QStringLiteral("Сутки"),
-                                      QStringLiteral("Неделя"), "assessment", &m_assessment);
+    QGroupBox* sync = PairGroup(this, QStringLiteral("Интервал синхронизации"), SyncIntervalEntries(), "sync", &m_sync);
+    QGroupBox* assessment = PairGroup(this, QStringLiteral("Измерение ПКЭ"), AssessmentEntries(), "assessment",
+                                      &m_assessment);
 
     auto* right = new QVBoxLayout;
     right->addWidget(statistics);

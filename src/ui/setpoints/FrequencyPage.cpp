@@ -2,6 +2,7 @@
 
 #include "SubPageSupport.h"
 #include "model/ConfigModel.h"
+#include "setpoints/SetpointLists.h"
 #include "setpoints/SetpointRules.h"
 #include "ui/widgets/Markup.h"
 #include "ui/widgets/MarkupLabel.h"
@@ -55,7 +56,7 @@ CDataFreqDialog::CDataFreqDialog(QWidget* parent)
     auto* averagingLabel = new QLabel(QStringLiteral("Период усреднения частоты, с"), this);
     m_averaging = new QComboBox(this);
     m_averaging->setObjectName(QStringLiteral("averagingPeriod"));
-    m_averaging->addItems({QStringLiteral("10"), QStringLiteral("20")});
+    m_averaging->addItems(setpoints::AveragingPeriodEntries());
     NameControl(m_averaging, averagingLabel->text(), averagingLabel);
     auto* attention = new QLabel(QStringLiteral("Внимание! "), this);
     QFont bold = attention->font();

@@ -9,6 +9,7 @@
 #include "TimePage.h"
 #include "VoltageDeviationPage.h"
 #include "VoltagePage.h"
+#include "setpoints/SetpointLists.h"
 
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -39,15 +40,10 @@ CSecondView::CSecondView(QWidget* parent)
     m_system = new CDataSystemDialog;
     m_rvc = new CDataRvc;
     // Tab order.
-    m_tabs->addTab(m_delta, QStringLiteral("Напряжение"));
-    m_tabs->addTab(m_voltage, QStringLiteral("Отклонения напряжения"));
-    m_tabs->addTab(m_coeff, QStringLiteral("Коэффициенты"));
-    m_tabs->addTab(m_freq, QStringLiteral("Частота"));
-    m_tabs->addTab(m_fliker, QStringLiteral("Фликер"));
-    m_tabs->addTab(m_calc, QStringLiteral("Расчёт"));
-    m_tabs->addTab(m_time, QStringLiteral("Время"));
-    m_tabs->addTab(m_system, QStringLiteral("Системные"));
-    m_tabs->addTab(m_rvc, QStringLiteral("Быстрые изменения напряжения"));
+    const QStringList& captions = setpoints::SetpointSubPageCaptions();
+    QWidget* const pages[] = {m_delta, m_voltage, m_coeff, m_freq, m_fliker, m_calc, m_time, m_system, m_rvc};
+    for (int i = 0; i < captions.size(); ++i)
+        m_tabs->addTab(pages[i], captions[i]);
     m_exchangeOrder = {m_delta, m_voltage, m_coeff, m_freq, m_time, m_system, m_fliker, m_calc, m_rvc};
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, kTabsTopMargin, 0, kTabsBottomMargin);

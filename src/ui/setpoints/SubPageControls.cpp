@@ -45,14 +45,13 @@ QLineEdit* PlaceEdit(QWidget* parent, const QString& objectName, const QRect& pl
     return edit;
 }
 
-QGroupBox* PlaceRadioPair(QWidget* parent, const QString& title, const QRect& place, const QString& first,
-                          const QString& second, QButtonGroup* group)
+QGroupBox* PlaceRadioPair(QWidget* parent, const QString& title, const QRect& place, const QStringList& entries,
+                          QButtonGroup* group)
 {
     auto* box = new QGroupBox(title, parent);
     box->setGeometry(place);
-    const QString texts[] = {first, second};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QRadioButton(texts[i], box);
+        auto* button = new QRadioButton(entries.value(i), box);
         button->move(kRadioLeft, kRadioTop + i * kRadioStep);
         button->resize(place.width() - 2 * kRadioLeft, button->sizeHint().height());
         group->addButton(button, i);

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class CMarkupLabel;
@@ -24,7 +25,7 @@ CMarkupLabel* PlacePaintedLabel(QWidget* parent, QStringView markup, int x, int 
 // An edit at a fixed place, named for tests and for the accessibility tree.
 QLineEdit* PlaceEdit(QWidget* parent, const QString& objectName, const QRect& place, const QString& accessibleName);
 
-// A group box at a fixed place with two radio buttons one above the other; the buttons get
-// the ids 0 and 1 in group.
-QGroupBox* PlaceRadioPair(QWidget* parent, const QString& title, const QRect& place, const QString& first,
-                          const QString& second, QButtonGroup* group);
+// A group box at a fixed place with two radio buttons one above the other (the first two
+// entries); the buttons get the ids 0 and 1 in group.
+QGroupBox* PlaceRadioPair(QWidget* parent, const QString& title, const QRect& place, const QStringList& entries,
+                          QButtonGroup* group);

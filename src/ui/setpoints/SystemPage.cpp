@@ -3,6 +3,7 @@
 #include "common/UserPrompt.h"
 #include "device/ActivePage.h"
 #include "model/ConfigModel.h"
+#include "setpoints/SetpointLists.h"
 #include "setpoints/SetpointMessages.h"
 #include "setpoints/SetpointRules.h"
 
@@ -20,12 +21,6 @@
 using namespace setpoints;
 
 namespace {
-
-const QStringList kRates = {
-    QStringLiteral("110"),   QStringLiteral("300"),   QStringLiteral("600"),   QStringLiteral("1200"),
-    QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),  QStringLiteral("19200"),
-    QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200"),
-};
 
 constexpr int kCalibration = 3;
 
@@ -51,7 +46,7 @@ CDataSystemDialog::CDataSystemDialog(QWidget* parent)
         (*mode)->addItems(modes);
         (*mode)->setObjectName(QStringLiteral("%1Mode").arg(QLatin1String(name)));
         *rate = new QComboBox(box);
-        (*rate)->addItems(kRates);
+        (*rate)->addItems(InterfaceRateEntries());
         (*rate)->setObjectName(QStringLiteral("%1Baud").arg(QLatin1String(name)));
         NameControl(*mode, title + QStringLiteral(": ") + modeLabel, modeText);
         NameControl(*rate, title + QStringLiteral(": ") + rateLabel, rateText);
@@ -59,13 +54,10 @@ CDataSystemDialog::CDataSystemDialog(QWidget* parent)
         form->addRow(rateText, *rate);
         return box;
     };
-    QGroupBox* rs232 = interfaceGroup(QStringLiteral("Интерфейс RS-232"),
-                                      {QStringLiteral("ПК"), QStringLiteral("Преобразователь"), QStringLiteral("GPS"),
-                                       QStringLiteral("RS-485 (ПК)"), QStringLiteral("RS-485 (Преобр.)")},
-                                      "rs232", &m_rs232Mode, &m_rs232Baud);
-    QGroupBox* rs485 = interfaceGroup(QStringLiteral("Интерфейс RS-485"),
-                                      {QStringLiteral("ПК"), QStringLiteral("Преобразователь")}, "rs485",
-                                      &m_rs485Mode, &m_rs485Baud);
+    QGroupBox* rs232 = interfaceGroup(QStringLiteral("Интерфейс RS-232"), Rs232ModeEntries(), "rs232", &m_rs232Mode,
+                                      &m_rs232Baud);
+    QGroupBox* rs485 = interfaceGroup(QStringLiteral("Интерфейс RS-485"), Rs485ModeEntries(), "rs485", &m_rs485Mode,
+                                      &m_rs485Baud);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
@@ -78,9 +70,8 @@ CDataSystemDialog::CDataSystemDialog(QWidget* parent)
     auto* modeBox = new QGroupBox(QStringLiteral("Режим работы прибора"), this);
     auto* modeLayout = new QVBoxLayout(modeBox);
     m_mode = new QButtonGroup(modeBox);
-    const QString modes[] = {QStringLiteral("Пуск"), QStringLiteral("Стоп"), QStringLiteral("Сброс"),
-                             QStringLiteral("Калибровка"), QStringLiteral("Поверка")};
-    for (int i = 0; i < 5; ++i) {
+    const QStringList& modes = DeviceModeEntries();
+    for (int i = 0; i < modes.size(); ++i) {
         auto* radio = new QRadioButton(modes[i], modeBox);
         radio->setObjectName(QStringLiteral("deviceMode%1").arg(i));
         // The meter is put into calibration by its maker only.

@@ -2,6 +2,7 @@
 
 #include "common/UserPrompt.h"
 #include "model/ConfigModel.h"
+#include "setpoints/SetpointLists.h"
 #include "setpoints/SetpointRules.h"
 #include "ui/widgets/Markup.h"
 #include "ui/widgets/MarkupLabel.h"
@@ -95,8 +96,7 @@ CDataTimeDialog::CDataTimeDialog(QWidget* parent)
     auto* zoneLabel = new QLabel(QStringLiteral("Часовой пояс:"), m_writeTimeBox);
     m_timeZone = new QComboBox(m_writeTimeBox);
     m_timeZone->setObjectName(QStringLiteral("timeZone"));
-    for (int hours = 0; hours < kTimeZoneEntries; ++hours)
-        m_timeZone->addItem(QStringLiteral("UTC+%1").arg(hours, 2, 10, QLatin1Char('0')));
+    m_timeZone->addItems(TimeZoneEntries());
     NameControl(m_timeZone, zoneLabel->text(), zoneLabel);
     auto* pcTimeLabel = new QLabel(QStringLiteral("Использовать дату и время компьютера"), m_writeTimeBox);
     m_usePcTime = new QCheckBox(m_writeTimeBox);
@@ -145,7 +145,7 @@ CDataTimeDialog::CDataTimeDialog(QWidget* parent)
     // Winter and summer changes: a radio pair, each radio with its picker beside it.
     const QString changeTitles[] = {QStringLiteral("Зимнее время"), QStringLiteral("Летнее время")};
     const char* const changeNames[] = {"winter", "summer"};
-    const QString choices[] = {QStringLiteral("Ручной ввод"), QStringLiteral("Автоматически")};
+    const QStringList& choices = TimeChangeEntries();
     QGroupBox* changeBoxes[2] = {};
     for (int c = 0; c < 2; ++c) {
         auto* box = new QGroupBox(changeTitles[c], this);
@@ -181,15 +181,12 @@ CDataTimeDialog::CDataTimeDialog(QWidget* parent)
     auto* modeLabel = new QLabel(QStringLiteral("Режим перехода:"), this);
     m_dstMode = new QComboBox(this);
     m_dstMode->setObjectName(QStringLiteral("dstMode"));
-    m_dstMode->addItems({QStringLiteral("Всегда летнее (+1)"), QStringLiteral("Всегда зимнее"),
-                         QStringLiteral("Сезонное время")});
+    m_dstMode->addItems(DstModeEntries());
     NameControl(m_dstMode, modeLabel->text(), modeLabel);
     auto* weekLabel = new QLabel(QStringLiteral("День начала недели:"), this);
     m_weekStart = new QComboBox(this);
     m_weekStart->setObjectName(QStringLiteral("weekStart"));
-    m_weekStart->addItems({QStringLiteral("Понедельник"), QStringLiteral("Вторник"), QStringLiteral("Среда"),
-                           QStringLiteral("Четверг"), QStringLiteral("Пятница"), QStringLiteral("Суббота"),
-                           QStringLiteral("Воскресенье")});
+    m_weekStart->addItems(WeekDayEntries());
     NameControl(m_weekStart, weekLabel->text(), weekLabel);
     auto* dayLabel = new QLabel(QStringLiteral("Час начала суток:"), this);
     m_dayStart = TimePicker(this, QStringLiteral("HH"), QStringLiteral("dayStart"));

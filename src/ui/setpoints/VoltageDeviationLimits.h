@@ -3,7 +3,7 @@
 // limits with the dip, swell and interruption levels) and "Всего сигнала" (whole-signal and
 // positive/negative deviation limits), each for phase and line-to-line voltages side by side.
 #include "SetpointSubPage.h"
-#include "setpoints/VoltageRules.h"
+#include "setpoints/VoltageLimitRows.h"
 
 #include <optional>
 #include <vector>
@@ -11,25 +11,11 @@
 class QLineEdit;
 class QPushButton;
 
-// One row of a limit page: an edit in each group bound to the same field of both sets.
-struct VoltageLimitRow {
-    enum Field { Deviation, Dip, Swell, Interruption };
-    int phaseId = 0;  // the edits' numbers, which also name them ("edit1016")
-    int lineId = 0;
-    Field field = Deviation;
-    setpoints::Limit limit = setpoints::Limit::i_max_up;
-    VoltageLimitSet::Column column = VoltageLimitSet::steady;
-    const char* format = "%+.2f";
-    const char16_t* markup = nullptr;  // painted label, or
-    const char16_t* text = nullptr;    // a plain label
-    int phaseX = 0;
-    int lineX = 0;
-    int y = 0;
-};
+using setpoints::VoltageLimitRow;
 
 class CVoltageLimitPage : public CSetpointSubPage {
 public:
-    CVoltageLimitPage(const char* objectName, std::vector<VoltageLimitRow> rows, int groupHeight, QWidget* parent);
+    CVoltageLimitPage(const char* objectName, const std::vector<VoltageLimitRow>& rows, int groupHeight, QWidget* parent);
 
     StoreResult ExchangeWithModel(ConfigModel& model, ModelDirection direction) override;
 
@@ -50,8 +36,6 @@ private:
         QLineEdit* phase = nullptr;
         QLineEdit* line = nullptr;
     };
-    static double& Field(VoltageLimitSet& set, const VoltageLimitRow& row, setpoints::VoltageKind kind);
-
     std::vector<RowEdits> m_rows;
     QPushButton* m_copy = nullptr;
 };

@@ -13,8 +13,8 @@ CDataVoltageDialog::CDataVoltageDialog(QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("deviationTabs"));
     m_steady = new CDataVoltageDU;
     m_wholeSignal = new CDataVoltageDU1;
-    m_tabs->addTab(m_steady, QStringLiteral("Установившееся"));
-    m_tabs->addTab(m_wholeSignal, QStringLiteral("Всего сигнала"));
+    m_tabs->addTab(m_steady, setpoints::kSteadyLimitsCaption);
+    m_tabs->addTab(m_wholeSignal, setpoints::kWholeSignalLimitsCaption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 1, 0, 0);
     layout->addWidget(m_tabs);

@@ -6,6 +6,7 @@
 #include "common/CFormat.h"
 #include "model/ConfigModel.h"
 #include "model/ModelChanged.h"
+#include "setpoints/SetpointLists.h"
 #include "setpoints/VoltageRules.h"
 
 #include <QButtonGroup>
@@ -42,14 +43,12 @@ CDataDeltaDialog::CDataDeltaDialog(QWidget* parent)
     m_line = PlaceEdit(this, QStringLiteral("lineVoltage"), QRect(110, 86, 110, 22), QStringLiteral("Uном.мф,В"));
 
     m_scheme = new QButtonGroup(this);
-    PlaceRadioPair(this, QStringLiteral("Схема включения"), QRect(260, 4, 220, 66), QStringLiteral("Трёхпроводная"),
-                   QStringLiteral("Четырёхпроводная"), m_scheme);
+    PlaceRadioPair(this, QStringLiteral("Схема включения"), QRect(260, 4, 220, 66), WiringSchemeEntries(), m_scheme);
     m_input = new QButtonGroup(this);
-    PlaceRadioPair(this, QStringLiteral("Тип входа напряжения"), QRect(260, 76, 220, 66), QStringLiteral("Прямой"),
-                   QStringLiteral("Трансформаторный"), m_input);
+    PlaceRadioPair(this, QStringLiteral("Тип входа напряжения"), QRect(260, 76, 220, 66), InputTypeEntries(), m_input);
     m_reference = new QButtonGroup(this);
-    PlaceRadioPair(this, QStringLiteral("Опорное напряжение"), QRect(500, 4, 200, 66), QStringLiteral("Скользящее"),
-                   QStringLiteral("Номинальное"), m_reference);
+    PlaceRadioPair(this, QStringLiteral("Опорное напряжение"), QRect(500, 4, 200, 66), ReferenceVoltageEntries(),
+                   m_reference);
 
     m_clearArchive = new QCheckBox(
         QStringLiteral("Очищать список архивируемых данных для фаз А, В и С при трёхпроводной схеме включения"), this);

@@ -114,6 +114,8 @@ CMainFrame::CMainFrame(const Options& options)
         return QFileDialog::getOpenFileName(this, QString(), QString(), kFileFilter);
     };
     connect(m_view, &CConfigView::CurrentTabChanged, this, &CMainFrame::UpdateDeviceCommands);
+    connect(m_view, &CConfigView::DeviceWorkStarted, this, &CMainFrame::OnDeviceWorkStarted);
+    connect(m_view, &CConfigView::DeviceWorkFinished, this, &CMainFrame::OnDeviceWorkFinished);
     connect(m_document, &CConfigDoc::DocumentReplaced, m_view, &CConfigView::OnInitialUpdate);
     connect(m_document, &CConfigDoc::PathChanged, this, [this](const QString& path) {
         if (!path.isEmpty())
@@ -168,6 +170,14 @@ void CMainFrame::CreateActions()
         // Text and prompt follow the tab showing.
         {kReadFromDevice, u"", nullptr, Icon::Read, u"", [this] { m_view->OnReadFromDevice(); }},
         {kWriteToDevice, u"", nullptr, Icon::Write, u"", [this] { m_view->OnWriteToDevice(); }},
+        {kReadAll, u"Считать всё из прибора", nullptr, {}, u"Считать все страницы из прибора",
+         [this] { m_view->OnReadAll(); }},
+        {kWriteAll, u"Записать всё в прибор", nullptr, {}, u"Записать все страницы в прибор",
+         [this] { m_view->OnWriteAll(); }},
+        {kCompareWithMeter, u"Сравнить с прибором...", nullptr, {}, u"Сравнить документ с конфигурацией в приборе",
+         [this] { m_view->OnCompareWithMeter(); }},
+        {kCompareWithFile, u"Сравнить с файлом...", nullptr, {}, u"Сравнить документ с файлом конфигурации",
+         [this] { m_view->OnCompareWithFile(); }},
         {kChangePassword, u"Сменить пароль", nullptr, {}, u"Смена пароля", [this] { m_view->OnChangePassword(); }},
         {kViewToolbar, u"Панель инструментов", nullptr, {}, u"Показать или скрыть панель инструментов", nullptr,
          CommandRow::Toggle},
@@ -209,7 +219,8 @@ void CMainFrame::CreateMenus()
         {u"Файл", {kFileNew, kFileOpen, kFileSave, kFileSaveAs, kSeparator, kFilePrint, kFilePrintPreview,
                    kFilePrintSetup, kSeparator, kFileMru, kSeparator, kAppExit}},
         {u"Редактирование", {kEditCut, kEditCopy, kEditPaste}},
-        {u"Действия", {kReadFromDevice, kWriteToDevice, kSeparator, kChangePassword}},
+        {u"Действия", {kReadFromDevice, kWriteToDevice, kSeparator, kReadAll, kWriteAll, kSeparator, kCompareWithMeter,
+                       kCompareWithFile, kSeparator, kChangePassword}},
         {u"Вид", {kViewToolbar, kViewStatusBar, kFrameLogEntry}},
         {u"Помощь", {kHelp, kAppAbout}},
     };
@@ -276,6 +287,26 @@ void CMainFrame::UpdateDeviceCommands(PageId tab)
     show(Action(command::kWriteToDevice), page.WriteText(), page.Writes());
 }
 
+void CMainFrame::OnDeviceWorkStarted()
+{
+    m_enabledBeforeWork.clear();
+    for (QAction* action : m_actions) {
+        m_enabledBeforeWork.insert(action, action->isEnabled());
+        action->setEnabled(false);
+    }
+    menuBar()->setEnabled(false);
+    setAcceptDrops(false);
+}
+
+void CMainFrame::OnDeviceWorkFinished()
+{
+    for (auto it = m_enabledBeforeWork.cbegin(); it != m_enabledBeforeWork.cend(); ++it)
+        it.key()->setEnabled(it.value());
+    m_enabledBeforeWork.clear();
+    menuBar()->setEnabled(true);
+    setAcceptDrops(true);
+}
+
 void CMainFrame::UpdateTitle()
 {
     setWindowTitle(m_document->Title() + QStringLiteral(" - ") + kAppTitle);
@@ -319,7 +350,8 @@ void CMainFrame::OnFileSaveAs()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!m_document->SaveModified()) {
+    // The work in progress ends first (its window can cancel it).
+    if (m_view->DeviceWorkRunning() || !m_document->SaveModified()) {
         event->ignore();
         return;
     }

@@ -42,6 +42,11 @@ constexpr int kViewStatusBar = 59393;
 constexpr int kWriteToDevice = 32772;
 constexpr int kReadFromDevice = 32773;
 constexpr int kChangePassword = 32781;
+// The whole-meter commands and the comparisons.
+constexpr int kReadAll = 32790;
+constexpr int kWriteAll = 32791;
+constexpr int kCompareWithMeter = 32792;
+constexpr int kCompareWithFile = 32793;
 } // namespace command
 
 class CMainFrame : public QMainWindow {
@@ -102,6 +107,9 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateDeviceCommands(PageId tab);
+    // While device work runs every command waits: the menus and the toolbar take no input.
+    void OnDeviceWorkStarted();
+    void OnDeviceWorkFinished();
     void UpdateTitle();
     // An entry of a menu or toolbar list: a command, or the frame log's show/hide command.
     QAction* Entry(int id) const;
@@ -120,4 +128,5 @@ private:
     QFont m_uiFont;
     std::function<QString()> m_askOpen;
     bool m_painted = false;
+    QHash<QAction*, bool> m_enabledBeforeWork;
 };

@@ -3,6 +3,7 @@
 // then holds and what a read brings back into the editor. With LADOGRAF_SCREENSHOTS set to a
 // folder it also saves the picture the README shows.
 #include "MeterProcess.h"
+#include "Screenshots.h"
 #include "ScriptedPrompt.h"
 #include "common/Cp1251.h"
 #include "device/PortScan.h"
@@ -134,13 +135,6 @@ private:
             return QStringLiteral("load failed: ") + error;
         return cp1251::Decode(m.pulse_rules_text);
     }
-    static void SaveShot(QWidget& widget, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("LADOGRAF_SCREENSHOTS");
-        if (!folder.isEmpty())
-            QVERIFY(widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
-    }
-
     MeterProcess m_meter;
     QTemporaryDir m_dir;
     ScriptedPrompt m_prompt;

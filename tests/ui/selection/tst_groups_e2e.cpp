@@ -3,7 +3,9 @@
 // commands of the window on this tab; a ".cfg" opened and saved unchanged stays byte for
 // byte. With LADOGRAF_SCREENSHOTS set to a folder it also saves the README's pictures.
 #include "MeterProcess.h"
+#include "Screenshots.h"
 #include "ScriptedPrompt.h"
+#include "TestFiles.h"
 #include "WindowFixture.h"
 #include "common/Cp1251.h"
 #include "device/DeviceMessages.h"
@@ -26,19 +28,6 @@
 #include <QTest>
 
 namespace {
-
-void SaveShot(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("LADOGRAF_SCREENSHOTS");
-    if (!folder.isEmpty())
-        QVERIFY(widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A configuration whose groups differ from a new one's: group 5 named and filled, a name
 // with bytes after its zero byte, and a record the page cannot show exactly (count 60,

@@ -4,6 +4,7 @@
 // LADOGRAF_SCREENSHOTS set to a folder it also saves the pictures the README shows.
 #include "LimitSlots.h"
 #include "MeterProcess.h"
+#include "Screenshots.h"
 #include "ScriptedPrompt.h"
 #include "WindowFixture.h"
 #include "device/DeviceMessages.h"
@@ -32,13 +33,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void SaveShot(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("LADOGRAF_SCREENSHOTS");
-    if (!folder.isEmpty())
-        QVERIFY(widget.grab().save(folder + QLatin1Char('/') + name));
-}
 
 // What the meter holds at start: a minute archive of phases A and B without δU and δU(1), a
 // day archive without interharmonics; three limits out of tree order.

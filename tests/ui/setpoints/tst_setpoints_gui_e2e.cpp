@@ -3,6 +3,7 @@
 // With LADOGRAF_SCREENSHOTS set to a folder it also saves the pictures the README shows.
 #include "MeterProcess.h"
 #include "ScriptedPrompt.h"
+#include "TestFiles.h"
 #include "WindowFixture.h"
 #include "device/CSerial.h"
 #include "device/Frame.h"
@@ -70,12 +71,6 @@ private:
     CSerial* m_link;
     QList<QByteArray> m_sent;
 };
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

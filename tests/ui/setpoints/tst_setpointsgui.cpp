@@ -3,6 +3,7 @@
 // shows the meter's values; "Записать 'Уставки'" puts a changed value into the meter.
 // With LADOGRAF_SCREENSHOTS set to a folder it also saves the pictures the README shows.
 #include "MeterProcess.h"
+#include "Screenshots.h"
 #include "ScriptedPrompt.h"
 #include "common/CFormat.h"
 #include "common/ModelExchange.h"
@@ -96,13 +97,6 @@ ConfigModel OnTheMeter()
     m.harm_max[0] = 225;
     m.iharm_max[48] = 77;    // n = 49
     return m;
-}
-
-void SaveShot(QWidget& widget, const QByteArray& name)
-{
-    const QString folder = qEnvironmentVariable("LADOGRAF_SCREENSHOTS");
-    if (!folder.isEmpty())
-        QVERIFY(widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
 }
 
 } // namespace

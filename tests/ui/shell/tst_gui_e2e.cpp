@@ -2,6 +2,7 @@
 // commands' identification and version check, and "Сменить пароль". With LADOGRAF_SCREENSHOTS
 // set to a folder it also saves the pictures the README shows.
 #include "MeterProcess.h"
+#include "Screenshots.h"
 #include "ScriptedPrompt.h"
 #include "WindowFixture.h"
 #include "common/Cp1251.h"
@@ -21,16 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-void SaveShot(QWidget& widget, const char* name)
-{
-    const QString folder = qEnvironmentVariable("LADOGRAF_SCREENSHOTS");
-    if (!folder.isEmpty())
-        QVERIFY(widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
-}
-
-} // namespace
 
 class GuiEndToEndTest : public QObject {
     Q_OBJECT

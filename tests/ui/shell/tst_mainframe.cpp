@@ -2,6 +2,7 @@
 // the document's life cycle with the save prompt, the settings file at start and exit,
 // the port scan, the layout rule, the splash and the progress indicator.
 #include "ScriptedPrompt.h"
+#include "TestFiles.h"
 #include "common/ModelExchange.h"
 #include "device/DeviceMessages.h"
 #include "device/EthernetPort.h"
@@ -12,6 +13,10 @@
 #include "model/ModelChanged.h"
 #include "setpoints/VoltageRules.h"
 #include "ui/connection/ConnectionPage.h"
+#include "ui/setpoints/SetpointsPage.h"
+#include "ui/setpoints/SystemPage.h"
+#include "ui/setpoints/VoltageDeviationLimits.h"
+#include "ui/setpoints/VoltageDeviationPage.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/ConfigApp.h"
 #include "ui/shell/ConfigView.h"
@@ -19,10 +24,6 @@
 #include "ui/shell/RecentFiles.h"
 #include "ui/shell/ReportPrinting.h"
 #include "ui/shell/Splash.h"
-#include "ui/setpoints/SetpointsPage.h"
-#include "ui/setpoints/SystemPage.h"
-#include "ui/setpoints/VoltageDeviationLimits.h"
-#include "ui/setpoints/VoltageDeviationPage.h"
 #include "ui/terminal/TerminalPage.h"
 #include "ui/widgets/HelpWindow.h"
 #include "ui/widgets/ProgressBar.h"
@@ -89,12 +90,6 @@ QStringList MenuTexts(QMenu* menu)
     return out;
 }
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class MainFrameTest : public QObject {
@@ -155,7 +150,9 @@ void MainFrameTest::menusToolbarAndStatusBar()
                           "Последний файл", "|", "Выход"}));
     QCOMPARE(MenuTexts(menus[1]->menu()), (QStringList{"Вырезать\tCtrl+X", "Копировать\tCtrl+C", "Вставить\tCtrl+V"}));
     QCOMPARE(MenuTexts(menus[2]->menu()),
-             (QStringList{"Считать информацию о приборе", "Записать данные в прибор", "|", "Сменить пароль"}));
+             (QStringList{"Считать информацию о приборе", "Записать данные в прибор", "|", "Считать всё из прибора",
+                          "Записать всё в прибор", "|", "Сравнить с прибором...", "Сравнить с файлом...", "|",
+                          "Сменить пароль"}));
     QCOMPARE(MenuTexts(menus[3]->menu()), (QStringList{"Панель инструментов", "Панель состояния", "Журнал обмена"}));
     QCOMPARE(MenuTexts(menus[4]->menu()), (QStringList{"Справка", "&О программе..."}));
 
