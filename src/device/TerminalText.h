@@ -59,5 +59,6 @@ inline QString TerminalPortBusy(const QString& port)
 }
 inline const QString kTerminalRateNotSupported = QStringLiteral("Выбранная скорость не поддерживается портом.");
 inline const QString kTerminalFileNotOpened = QStringLiteral("Не удалось открыть файл.");
+inline const QString kTerminalLineNotSupported = QStringLiteral("Выбранные параметры линии не поддерживаются портом.");
 
 } // namespace msg

@@ -14,6 +14,9 @@ public:
     // Creates the terminal in raw mode and links linkPath to its slave device.
     bool Create(const QString& linkPath, QString* error);
     int MasterFd() const { return m_master; }
+    // The slave side as the pseudo-terminal keeps it open (its line settings are the ones a
+    // program that opens the slave sets).
+    int SlaveFd() const { return m_slaveHold; }
     QString SlavePath() const { return m_slavePath; }
 
     // Non-blocking read and write on the master side; -1 on error.
