@@ -54,7 +54,6 @@ TerminalPort::OpenResult TerminalPort::Open(const QString& portName, std::uint32
         return OpenResult::Failed;
     }
     m_baud = baud;
-    m_name = portName;
     m_lastLines.reset();
     m_hasModemLines = true;
     ScheduleWatch();
@@ -119,12 +118,12 @@ SerialLineSettings TerminalPort::LineInUse() const
     return line;
 }
 
-QString TerminalPort::DevicePath() const
+QString TerminalPort::DevicePathOf(const QString& portName)
 {
     // A port the system lists by name ("ttyUSB0") has its device file there; a path typed
     // whole (a pseudo-terminal) is the device file itself.
-    const QSerialPortInfo info(m_name);
-    return info.isNull() ? m_name : info.systemLocation();
+    const QSerialPortInfo info(portName);
+    return info.isNull() ? portName : info.systemLocation();
 }
 
 void TerminalPort::Write(const QByteArray& bytes)

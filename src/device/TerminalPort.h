@@ -64,8 +64,8 @@ public:
     // What the open port reports its line to be.
     SerialLineSettings LineInUse() const;
     std::uint32_t Baud() const { return m_baud; }
-    // The device file of the port last opened (its full path).
-    QString DevicePath() const;
+    // The device file a port name stands for (its full path).
+    static QString DevicePathOf(const QString& portName);
 
     // Sent only while open. With RTS/CTS flow control the bytes wait while the device holds
     // CTS low (the driver holds them too; this also covers drivers that ignore the setting).
@@ -114,7 +114,6 @@ private:
     ModemLineReader m_reader;
     SerialLineSettings m_line;
     std::uint32_t m_baud = 0;
-    QString m_name;  // as opened
     std::optional<ModemLines> m_lastLines;
     bool m_hasModemLines = true;  // false once the open port showed it has none
     QByteArray m_held;            // waiting for CTS

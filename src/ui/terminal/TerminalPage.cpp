@@ -17,12 +17,12 @@
 #include "ui/widgets/GuiPrompt.h"
 #include "ui/widgets/ToolbarIcons.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -510,10 +510,8 @@ void CTerminalView::CreateSendControls()
     connect(m_sender, &TerminalFileSender::Progress, this, &CTerminalView::ShowSendProgress);
     connect(m_sender, &TerminalFileSender::Finished, this, &CTerminalView::ShowSendState);
     connect(m_port, &TerminalPort::OpenChanged, this, &CTerminalView::ShowSendState);
-    connect(m_port, &TerminalPort::DataReceived, this,
-            [this](const QByteArray& data) { LogData(int(TerminalLog::Direction::Received), data); });
-    connect(m_port, &TerminalPort::DataSent, this,
-            [this](const QByteArray& data) { LogData(int(TerminalLog::Direction::Sent), data); });
+    connect(m_port, &TerminalPort::DataReceived, this, [this](const QByteArray& data) { LogData(false, data); });
+    connect(m_port, &TerminalPort::DataSent, this, [this](const QByteArray& data) { LogData(true, data); });
     connect(m_hex, &QPushButton::toggled, this, [this](bool on) { m_log->SetHex(on); });
     connect(m_stamps, &QPushButton::toggled, this, [this](bool on) { m_log->SetTimeStamps(on); });
     ShowLineSettings(SerialLineSettings());
@@ -575,9 +573,10 @@ bool CTerminalView::IsLogging() const { return m_log->IsOn(); }
 
 QString CTerminalView::LogPath() const { return m_log->IsOn() ? m_log->Path() : QString(); }
 
-void CTerminalView::LogData(int direction, const QByteArray& data)
+void CTerminalView::LogData(bool sent, const QByteArray& data)
 {
-    if (!m_log->Append(TerminalLog::Direction(direction), data, m_console->Now(), QTime::currentTime()))
+    const auto direction = sent ? TerminalLog::Direction::Sent : TerminalLog::Direction::Received;
+    if (!m_log->Append(direction, data, m_console->Now(), QTime::currentTime()))
         LogFailed();
 }
 
@@ -608,7 +607,7 @@ void CTerminalView::StartLog()
 
 void CTerminalView::StartLogTo(const QString& path)
 {
-    const bool started = m_log->Start(path, m_port->IsOpen() ? m_port->DevicePath() : PortText(), nullptr);
+    const bool started = m_log->Start(path, TerminalPort::DevicePathOf(PortText()), nullptr);
     ShowLogState();
     if (!started)
         Prompt().AskOkCancel(msg::kTerminalFileNotOpened, QuestionIcon::Warning);
@@ -641,7 +640,7 @@ void CTerminalView::SendFileFrom(const QString& path)
     if (!m_port->IsOpen())
         return;
     // The port's own device would be read while it is held, and never end.
-    if (SameFile(path, m_port->DevicePath())) {
+    if (SameFile(path, TerminalPort::DevicePathOf(PortText()))) {
         Prompt().AskOkCancel(msg::kTerminalFileNotOpened, QuestionIcon::Warning);
         return;
     }

@@ -99,7 +99,7 @@ private:
     void ShowLineSettings(const SerialLineSettings& line);
     void ApplyLineSettings();
     void ShowSendState();
-    void LogData(int direction, const QByteArray& data);
+    void LogData(bool sent, const QByteArray& data);
     void ShowLogState();
     void LogFailed();
     void ShowSendProgress(qint64 sent, qint64 total);

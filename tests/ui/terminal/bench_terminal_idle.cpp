@@ -3,12 +3,14 @@
 // "Терминал" on it and sits for the given number of seconds (10 unless told), then prints
 // the share of one core used meanwhile.
 //
-//   bench_terminal_idle [SECONDS] [--lines] [--changes N]
+//   bench_terminal_idle [SECONDS] [--lines] [--steady-cursor] [--changes N]
 //
 // A pseudo-terminal has no modem lines, so the program stops looking at them after the
 // first look. --lines gives the port lines that never change, so the watch runs as on a
 // serial port with modem lines. --changes N (after the idle time) flips CTS N times at
 // uneven moments and prints how long each change took to show in the "CTS" box.
+// --steady-cursor stops the text cursor's blinking (a desktop setting; each blink repaints),
+// which leaves what the terminal itself costs.
 #include "Pty.h"
 #include "ScriptedPrompt.h"
 #include "TerminalWindow.h"
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--lines"))
             lines = true;
+        else if (args[i] == QLatin1String("--steady-cursor"))
+            QApplication::setCursorFlashTime(0);
         else if (args[i] == QLatin1String("--changes") && i + 1 < args.size())
             changes = args[++i].toInt();
         else
@@ -112,7 +116,7 @@ int main(int argc, char** argv)
         page->SetPortList({pty.SlavePath()}, pty.SlavePath());
         frame.View().SetCurrentTab(PageId::Terminal);
         std::printf("port %s open: %s, modem lines: %s\n", qPrintable(pty.SlavePath()), page->IsPortOpen() ? "yes" : "no",
-                    lines ? "yes" : "none");
+                    lines || changes > 0 ? "yes" : "none");
         const double cpuStart = CpuSeconds();
         auto* clock = new QElapsedTimer;
         clock->start();
