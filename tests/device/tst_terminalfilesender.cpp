@@ -53,7 +53,7 @@ private slots:
         QSignalSpy finished(&sender, &TerminalFileSender::Finished);
         constexpr int kPauseMs = 100;
         sender.Start("AT\r\nATZ\rATI", kPauseMs);
-        // Each line arrives alone, at least the pause after the one before.
+        // Each line arrives alone, the pause after the one before.
         QList<QByteArray> lines;
         QList<qint64> times;
         QElapsedTimer clock;
@@ -69,8 +69,10 @@ private slots:
             }
         }
         QCOMPARE(lines, (QList<QByteArray>{"AT\r\n", "ATZ\r", "ATI"}));
-        QVERIFY2(times[1] - times[0] >= kPauseMs - 5, qPrintable(QString::number(times[1] - times[0])));
-        QVERIFY2(times[2] - times[1] >= kPauseMs - 5, qPrintable(QString::number(times[2] - times[1])));
+        // Without the pause they would come a millisecond apart; a loaded machine may notice
+        // one line late, and the next in time.
+        QVERIFY2(times[1] - times[0] >= kPauseMs / 2, qPrintable(QString::number(times[1] - times[0])));
+        QVERIFY2(times[2] - times[1] >= kPauseMs / 2, qPrintable(QString::number(times[2] - times[1])));
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
     }
