@@ -8,6 +8,7 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -19,7 +20,48 @@ qint32 MaximumRate()
 
 } // namespace
 
-SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint32_t baud)
+SerialPortLine PortLineFor(const SerialLineSettings& line)
+{
+    using Parity = SerialLineSettings::Parity;
+    using StopBits = SerialLineSettings::StopBits;
+    using Flow = SerialLineSettings::Flow;
+    static constexpr QSerialPort::Parity kParity[] = {QSerialPort::NoParity, QSerialPort::EvenParity,
+                                                      QSerialPort::OddParity, QSerialPort::MarkParity,
+                                                      QSerialPort::SpaceParity};
+    static constexpr QSerialPort::FlowControl kFlow[] = {QSerialPort::NoFlowControl, QSerialPort::HardwareControl,
+                                                         QSerialPort::SoftwareControl};
+    static_assert(std::size(kParity) == int(Parity::Space) + 1 && std::size(kFlow) == int(Flow::XonXoff) + 1);
+    SerialPortLine port;
+    port.dataBits = QSerialPort::DataBits(std::clamp(line.dataBits, 5, 8));
+    port.parity = kParity[int(line.parity)];
+    switch (StopBitsFor(line.dataBits, line.stopBits)) {
+    case StopBits::One:
+        port.stopBits = QSerialPort::OneStop;
+        break;
+    case StopBits::OneAndHalf:
+#ifdef Q_OS_WIN
+        port.stopBits = QSerialPort::OneAndHalfStop;
+#else
+        // termios has no one and a half: its "two" is one and a half with five data bits.
+        port.stopBits = QSerialPort::TwoStop;
+#endif
+        break;
+    case StopBits::Two:
+        port.stopBits = QSerialPort::TwoStop;
+        break;
+    }
+    port.flow = kFlow[int(line.flow)];
+    return port;
+}
+
+bool ApplyLineSettings(QSerialPort& port, const SerialLineSettings& line)
+{
+    const SerialPortLine wanted = PortLineFor(line);
+    return port.setDataBits(wanted.dataBits) && port.setParity(wanted.parity) && port.setStopBits(wanted.stopBits)
+        && port.setFlowControl(wanted.flow);
+}
+
+SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint32_t baud, const SerialLineSettings& line)
 {
     port.setPortName(portName);
     if (!port.open(QIODevice::ReadWrite))
@@ -30,10 +72,9 @@ SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint3
         return SerialLine::RateRefused;
     if (!port.clear(QSerialPort::AllDirections))
         return SerialLine::Refused;
-    // Byte-transparent 8N1 with no flow control.
-    if (!port.setDataBits(QSerialPort::Data8) || !port.setParity(QSerialPort::NoParity)
-        || !port.setStopBits(QSerialPort::OneStop) || !port.setFlowControl(QSerialPort::NoFlowControl))
-        return SerialLine::Refused;
+    // Byte-transparent, 8N1 with no flow control unless told otherwise.
+    if (!ApplyLineSettings(port, line))
+        return SerialLine::LineRefused;
     // Nothing drives DTR or RTS at first: both lines start low. A port without modem lines
     // (a pseudo-terminal) refuses this, which is no reason to fail.
     port.setDataTerminalReady(false);
@@ -115,6 +156,7 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baud)
         m_port.close();
         return false;
     case SerialLine::Refused:
+    case SerialLine::LineRefused:
         m_port.close();
         return false;
     }

@@ -3,6 +3,7 @@
 // rate (a read of n bytes gives up after 1000 + n x (200000 / baud) ms, or when 1000 ms pass
 // between two bytes).
 #include "CSerial.h"
+#include "SerialLineSettings.h"
 
 #include <QSerialPort>
 #include <QStringList>
@@ -55,13 +56,30 @@ enum class SerialLine {
     RateTooHigh,  // above the fastest standard rate
     RateRefused,  // the port would not take the rate
     Refused,      // the port would not take the rest of the set-up
+    LineRefused,  // the port would not take the data bits, parity, stop bits or flow control
 };
 
 // Opens port by name and sets the line up as the meter link uses it: the rate, both queues
-// cleared, byte-transparent 8N1 without flow control, DTR and RTS low. Every other
-// serial port of the program (the terminal's) opens through here too. On any failure after
-// the open the port is left open, so the caller can tell the user before it closes it.
-SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint32_t baud);
+// cleared, byte-transparent 8N1 without flow control (unless line says otherwise), DTR and
+// RTS low. Every other serial port of the program (the terminal's) opens through here too.
+// On any failure after the open the port is left open, so the caller can tell the user
+// before it closes it.
+SerialLine OpenSerialLine(QSerialPort& port, const QString& portName, std::uint32_t baud,
+                          const SerialLineSettings& line = {});
+
+// What the driver is asked for line.
+struct SerialPortLine {
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
+    bool operator==(const SerialPortLine&) const = default;
+};
+SerialPortLine PortLineFor(const SerialLineSettings& line);
+
+// Sets data bits, parity, stop bits and flow control on an open port; false when the port
+// refuses any of them (a pseudo-terminal keeps 8 data bits and no parity: it refuses 7E1).
+bool ApplyLineSettings(QSerialPort& port, const SerialLineSettings& line);
 
 // After OpenSerialLine answered NotOpened: one line with the device and the reason, in the
 // user's words (no such device; no permission, and which group to join; held by another

@@ -70,5 +70,6 @@ inline QString TerminalDeviceBack(const QString& port)
     return QStringLiteral("[порт %1 открыт снова]").arg(port);
 }
 inline const QString kTerminalNotSent = QStringLiteral("[порт закрыт: ввод не отправлен]");
+inline const QString kTerminalLineNotSupported = QStringLiteral("Выбранные параметры линии не поддерживаются портом.");
 
 } // namespace msg

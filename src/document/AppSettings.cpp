@@ -50,6 +50,12 @@ AppSettings ReadSettings(const QString& path)
     s.termName = ReadKey(ini, QStringLiteral("TERM/Name"), s.termName, kWhole);
     s.termBaud = ReadKey(ini, QStringLiteral("TERM/Baud"), s.termBaud, kShortValueMax);
     s.termStamps = ReadKey(ini, QStringLiteral("TERM/Stamps"), s.termStamps, kShortValueMax);
+    s.termDataBits = ReadKey(ini, QStringLiteral("TERM/DataBits"), s.termDataBits, kShortValueMax);
+    s.termParity = ReadKey(ini, QStringLiteral("TERM/Parity"), s.termParity, kShortValueMax);
+    s.termStopBits = ReadKey(ini, QStringLiteral("TERM/StopBits"), s.termStopBits, kShortValueMax);
+    s.termFlow = ReadKey(ini, QStringLiteral("TERM/Flow"), s.termFlow, kShortValueMax);
+    s.termEnter = ReadKey(ini, QStringLiteral("TERM/Enter"), s.termEnter, kShortValueMax);
+    s.termLinePause = ReadKey(ini, QStringLiteral("TERM/LinePause"), s.termLinePause, kShortValueMax);
     return s;
 }
 
@@ -72,6 +78,12 @@ void WriteSettings(const QString& path, const AppSettings& s)
     ini.setValue(QStringLiteral("TERM/Name"), s.termName);
     ini.setValue(QStringLiteral("TERM/Baud"), s.termBaud);
     ini.setValue(QStringLiteral("TERM/Stamps"), s.termStamps);
+    ini.setValue(QStringLiteral("TERM/DataBits"), s.termDataBits);
+    ini.setValue(QStringLiteral("TERM/Parity"), s.termParity);
+    ini.setValue(QStringLiteral("TERM/StopBits"), s.termStopBits);
+    ini.setValue(QStringLiteral("TERM/Flow"), s.termFlow);
+    ini.setValue(QStringLiteral("TERM/Enter"), s.termEnter);
+    ini.setValue(QStringLiteral("TERM/LinePause"), s.termLinePause);
     ini.sync();
 }
 

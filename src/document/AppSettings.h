@@ -24,6 +24,13 @@ struct AppSettings {
     QString termName = QStringLiteral("COM1");
     QString termBaud = QStringLiteral("115200");
     QString termStamps = QStringLiteral("0");  // the terminal's "Метки времени": "1" on
+    // The terminal's line and sending (device/SerialLineSettings.h gives their values).
+    QString termDataBits = QStringLiteral("8");
+    QString termParity = QStringLiteral("none");
+    QString termStopBits = QStringLiteral("1");
+    QString termFlow = QStringLiteral("none");
+    QString termEnter = QStringLiteral("CR");  // what Enter sends
+    QString termLinePause = QStringLiteral("0");  // ms between the lines of a sent file
 
     bool operator==(const AppSettings&) const = default;
 };

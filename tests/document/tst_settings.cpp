@@ -42,6 +42,9 @@ void SettingsTest::firstStartGivesEveryDefault()
     QCOMPARE(s.retries, QStringLiteral("2"));
     QCOMPARE(s.replyCheck, QStringLiteral("1"));
     QCOMPARE(s.verifyWrites, QStringLiteral("0"));
+    // The terminal's line: 8N1 without flow control; Enter sends CR; no pause between lines.
+    QCOMPARE((QStringList{s.termDataBits, s.termParity, s.termStopBits, s.termFlow, s.termEnter, s.termLinePause}),
+             (QStringList{"8", "none", "1", "none", "CR", "0"}));
     QCOMPARE(ReadSavedPortName(Path("missing/none.ini"), QStringLiteral("TERM")), QStringLiteral("COM1"));
 }
 
@@ -62,6 +65,12 @@ void SettingsTest::roundTripKeepsEveryKey()
     s.retries = QStringLiteral("5");
     s.replyCheck = QStringLiteral("0");
     s.verifyWrites = QStringLiteral("1");
+    s.termDataBits = QStringLiteral("7");
+    s.termParity = QStringLiteral("even");
+    s.termStopBits = QStringLiteral("2");
+    s.termFlow = QStringLiteral("rtscts");
+    s.termEnter = QStringLiteral("CRLF");
+    s.termLinePause = QStringLiteral("250");
     // The folders do not exist yet: writing creates them.
     const QString path = Path("VX/Ладограф/Ладограф.ini");
     WriteSettings(path, s);
@@ -75,6 +84,8 @@ void SettingsTest::roundTripKeepsEveryKey()
         QVERIFY2(text.contains(section), section);
     QVERIFY(text.contains("Telephon="));
     QVERIFY(text.contains("TelephonString="));
+    for (const char* key : {"DataBits=7", "Parity=even", "StopBits=2", "Flow=rtscts", "Enter=CRLF", "LinePause=250"})
+        QVERIFY2(text.contains(key), key);
 }
 
 void SettingsTest::emptyValuesAreWrittenAndReadBackEmpty()

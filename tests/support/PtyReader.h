@@ -6,11 +6,12 @@
 #include <QByteArray>
 #include <QTest>
 
-// Waits (5 ms at a time, at most tries times) until count bytes have come.
+// Waits (5 ms at a time, at most tries times in all, reads included) until count bytes have
+// come.
 inline QByteArray ReadFromPty(Pty& pty, int count, int tries = 200)
 {
     QByteArray got;
-    char buffer[64];
+    char buffer[4096];
     for (int i = 0; i < tries && got.size() < count; ++i) {
         const long n = pty.ReadSome(buffer, sizeof buffer);
         if (n > 0)

@@ -17,6 +17,9 @@ public:
     bool Create(const QString& linkPath, QString* error);
     static bool IsReplaceableLink(const QString& path);
     int MasterFd() const { return m_master; }
+    // The slave side as the pseudo-terminal keeps it open (its line settings are the ones a
+    // program that opens the slave sets).
+    int SlaveFd() const { return m_slaveHold; }
     QString SlavePath() const { return m_slavePath; }
 
     // Non-blocking read and write on the master side; -1 on error.

@@ -144,8 +144,10 @@ bool TerminalConsole::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // What is typed goes out at once, one cp1251 byte a character; shortcuts are not typed.
-        if (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            Send(cp1251::Encode(key->text()));
+        if (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            Send(enter ? m_enter : cp1251::Encode(key->text()));
+        }
     } else if (watched == m_output && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
@@ -161,7 +163,12 @@ void TerminalConsole::PasteHex()
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     if (clip && clip->hasText())
         m_input->insertPlainText(clip->text());
-    const HexPaste paste = ParseHexPaste(m_input->toPlainText());
+    SendHex(m_input->toPlainText());
+}
+
+void TerminalConsole::SendHex(const QString& text)
+{
+    const HexPaste paste = ParseHexPaste(text);
     Send(paste.bytes);
     if (m_portOpen)
         AppendOutput(paste.echo);

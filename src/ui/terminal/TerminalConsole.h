@@ -3,6 +3,7 @@
 // text, time-stamped when asked), the input box whose typing and hexadecimal pastes it hands
 // on as bytes, the boxes' clear and save buttons and their edit menus. It never sees the
 // port: the page passes received bytes in and sends what the console emits.
+#include "device/SerialLineSettings.h"
 #include "device/TerminalText.h"
 
 #include <QWidget>
@@ -27,8 +28,11 @@ public:
     void SetPortOpen(bool open) { m_portOpen = open; }
     void SetHex(bool on) { m_formatter.SetHex(on); }
     void SetTimeStamps(bool on) { m_formatter.SetTimeStamps(on); }
+    // What the Enter key sends (CR unless told).
+    void SetEnter(LineEnding ending) { m_enter = LineEndingBytes(ending); }
     // The monotonic clock in ms that decides time-stamp gaps (tests).
     void SetClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    qint64 Now() const { return m_clock(); }
 
     QPlainTextEdit* Output() const { return m_output; }
     QPlainTextEdit* Input() const { return m_input; }
@@ -43,9 +47,11 @@ public slots:
     // "Вставить" of the input box: the clipboard goes into the box, then the whole box is
     // read as hexadecimal byte values, sent, and echoed in the output box.
     void PasteHex();
+    // Sends text read as hexadecimal byte values, as the paste does, and echoes them.
+    void SendHex(const QString& text);
 
 signals:
-    // Bytes to send: a typed character (one cp1251 byte) or a hexadecimal paste.
+    // Bytes to send: a typed character (one cp1251 byte), Enter, or a hexadecimal paste.
     void Typed(const QByteArray& bytes);
     // The save button was pressed.
     void SaveRequested();
@@ -68,4 +74,5 @@ private:
     ReceivedTextFormatter m_formatter;
     std::function<qint64()> m_clock;
     bool m_portOpen = true;
+    QByteArray m_enter = LineEndingBytes(LineEnding::Cr);
 };

@@ -1,9 +1,11 @@
 #pragma once
 // The page "Терминал": a raw serial terminal. It holds nothing of the configuration; of its
-// settings the port, the baud rate and the time-stamp toggle are kept between runs. It wires
-// three parts: its settings (port, rate, modes, the modem lines), the console that shows and
-// takes bytes, and the port of the core, its own (not the meter link) and open only while
-// the page shows. Everything runs on the user-interface thread.
+// settings the port, the baud rate, the line settings, the time-stamp toggle, what Enter
+// sends and the pause between a sent file's lines are kept between runs. It wires its parts:
+// its settings (port, rate, line, modes, the modem lines), the console that shows and takes
+// bytes, the port of the core, its own (not the meter link) and open only while the page
+// shows, the log file and the file sender. Everything runs on the user-interface thread.
+#include "device/SerialLineSettings.h"
 #include "ui/widgets/FormPage.h"
 
 #include <QStringList>
@@ -15,10 +17,17 @@ struct AppSettings;
 struct ModemLines;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTimer;
+class QSpinBox;
 class QToolButton;
 class TerminalConsole;
+class TerminalFileSender;
+class TerminalLog;
 class TerminalPort;
 class UserPrompt;
 
@@ -46,6 +55,15 @@ public:
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     // The save dialog's answer (tests); an empty path is a cancel.
     void SetSaveDialog(std::function<QString()> dialog) { m_saveDialog = std::move(dialog); }
+    // The answers of the log's and the sent file's dialogs (tests), likewise.
+    void SetLogDialog(std::function<QString()> dialog) { m_logDialog = std::move(dialog); }
+    void SetSendDialog(std::function<QString()> dialog) { m_sendDialog = std::move(dialog); }
+
+    // The line settings the lists show.
+    SerialLineSettings LineSettings() const;
+    bool IsLogging() const;
+    QString LogPath() const;
+    TerminalFileSender& Sender() const { return *m_sender; }
 
     bool IsPortOpen() const;
     // After the device went away: tries once to open the same port at the same rate again
@@ -64,6 +82,14 @@ public slots:
     void RefreshPorts();
     void SaveOutput();          // the save button
     void SaveOutputTo(const QString& path);
+    // Chooses line settings as the user does: an open port takes them at once.
+    void ChooseLineSettings(const SerialLineSettings& line);
+    void StartLog();            // "Журнал в файл..."
+    void StartLogTo(const QString& path);
+    void StopLog();             // "Остановить журнал"
+    void SendFile();            // "Отправить файл..."
+    void SendFileFrom(const QString& path);
+    void CancelSend();          // "Отмена"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +105,15 @@ private:
     void SendTyped(const QByteArray& bytes);
     // The console learns whether anything it hands on can go out.
     void PortStateChanged();
+    void CreateLineControls(QWidget* box, QGridLayout* grid, int firstRow);
+    void CreateSendControls();
+    void ShowLineSettings(const SerialLineSettings& line);
+    void ApplyLineSettings();
+    void ShowSendState();
+    void LogData(bool sent, const QByteArray& data);
+    void ShowLogState();
+    void LogFailed();
+    void ShowSendProgress(qint64 sent, qint64 total);
 
     TerminalConsole* m_console = nullptr;
     QComboBox* m_portList = nullptr;
@@ -92,6 +127,7 @@ private:
     QCheckBox* m_rts = nullptr;
     QPushButton* m_hex = nullptr;
     QPushButton* m_stamps = nullptr;
+    QWidget* m_column = nullptr;
 
     TerminalPort* m_port = nullptr;
     bool m_wanted = false;  // the page shows: the port is to be open
@@ -101,4 +137,23 @@ private:
     UserPrompt* m_prompt = nullptr;
     std::unique_ptr<UserPrompt> m_ownPrompt;
     std::function<QString()> m_saveDialog;
+
+    QComboBox* m_dataBits = nullptr;
+    QComboBox* m_parity = nullptr;
+    QComboBox* m_stopBits = nullptr;
+    QComboBox* m_flow = nullptr;
+    QComboBox* m_enter = nullptr;
+    QLineEdit* m_hexLine = nullptr;
+    QPushButton* m_hexSend = nullptr;
+    QPushButton* m_sendFile = nullptr;
+    QSpinBox* m_linePause = nullptr;
+    QProgressBar* m_sendProgress = nullptr;
+    QPushButton* m_cancelSend = nullptr;
+    QPushButton* m_logStart = nullptr;
+    QPushButton* m_logStop = nullptr;
+    QLabel* m_logState = nullptr;
+    TerminalFileSender* m_sender = nullptr;
+    std::unique_ptr<TerminalLog> m_log;
+    std::function<QString()> m_logDialog;
+    std::function<QString()> m_sendDialog;
 };
