@@ -110,7 +110,7 @@ QString ResultText(const FleetMeter& meter, const MeterResult& result)
     case MeterOutcome::Different: {
         QString text = QStringLiteral("%1: отличается (%2)\n")
                            .arg(meter.name, Counted(result.differences.size(), "параметр", "параметра", "параметров"));
-        const QList<QByteArray> lines = DifferencesText(result.differences).split('\n');
+        const QList<QByteArray> lines = CaptionedDifferencesText(result.differences).split('\n');
         for (const QByteArray& line : lines) {
             if (!line.isEmpty())
                 text += QStringLiteral("  ") + QString::fromUtf8(line) + QLatin1Char('\n');
@@ -159,13 +159,7 @@ QByteArray ReportJson(FleetCommand command, const QList<FleetMeter>& meters, con
     for (qsizetype i = 0; i < results.size(); ++i) {
         const MeterResult& r = results[i];
         const FleetMeter& meter = meters[r.index];
-        QByteArray differences = "[";
-        for (qsizetype d = 0; d < r.differences.size(); ++d) {
-            const FieldDifference& f = r.differences[d];
-            differences += (d ? ",\n      " : "\n      ") + QByteArray("{\"field\": ")
-                + JsonString(QString::fromUtf8(f.field)) + ", \"a\": " + f.a + ", \"b\": " + f.b + '}';
-        }
-        differences += r.differences.isEmpty() ? "]" : "\n    ]";
+        const QByteArray differences = CaptionedDifferencesJson(r.differences).trimmed();
         json += (i ? ",\n" : "\n") + QByteArray("    {\"name\": ") + JsonString(meter.name)
             + ", \"link\": " + JsonString(meter.linkText) + ", \"address\": " + QByteArray::number(meter.address)
             + ", \"result\": \"" + OutcomeWord(r.outcome) + "\", \"seconds\": " + Seconds(r.seconds).toLatin1()

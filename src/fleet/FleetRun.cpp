@@ -120,7 +120,7 @@ bool WriteFromFile(const QString& path, PageContext& context, PageHooks& hooks, 
 }
 
 bool CheckAgainstFile(const QString& path, PageContext& context, const PageHooks& hooks, const TermDictionary* dictionary,
-                      QStringList* messages, QList<FieldDifference>* differences)
+                      QStringList* messages, QList<CaptionedDifference>* differences)
 {
     ConfigModel file = NewConfigModel();
     QString error;
@@ -133,7 +133,7 @@ bool CheckAgainstFile(const QString& path, PageContext& context, const PageHooks
     if (!ReadAllPages(context, hooks))
         return false;
     AlignForCheck(file, context.model, dictionary);
-    *differences = DiffConfigs(file, context.model);
+    *differences = CaptionedDifferences(file, context.model);
     return true;
 }
 

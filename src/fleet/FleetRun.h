@@ -9,7 +9,7 @@
 // uses them (sockets and serial ports belong to the thread that made them), and its own
 // result: what the prompt was told stays with that meter.
 #include "FleetList.h"
-#include "model/ConfigDiff.h"
+#include "captions/CaptionedDiff.h"
 
 #include <QList>
 #include <QString>
@@ -37,7 +37,7 @@ struct MeterResult {
     MeterOutcome outcome = MeterOutcome::NotDone;
     double seconds = 0;
     QStringList messages;  // what the meter's work told the user, in order
-    QList<FieldDifference> differences;  // check
+    QList<CaptionedDifference> differences;  // check: the rows that differ, as diff --captions
 };
 
 inline constexpr int kDefaultJobs = 16;

@@ -176,8 +176,8 @@ private slots:
         const QStringList lines = check.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^m[13]: ok "))).size() == 2, qPrintable(check.out));
         const qsizetype at = lines.indexOf(QStringLiteral("m2: отличается (1 параметр)"));
-        QVERIFY2(at >= 0 && lines.value(at + 1).startsWith(QStringLiteral("  harm_max[9]: "))
-                     && lines.value(at + 1).endsWith(QStringLiteral(" -> 777")),
+        QVERIFY2(at >= 0 && lines.value(at + 1).startsWith(QStringLiteral("  Уставки / Коэффициенты / KU(n)пред,% n = 11: "))
+                     && lines.value(at + 1).endsWith(QStringLiteral(" -> 7.77")),
                  qPrintable(check.out));
         QVERIFY2(check.out.contains(QStringLiteral(": ok 2, отличается 1, ошибка 0, не выполнено 0\n")), qPrintable(check.out));
         const QJsonObject different = MeterInReport(Path("check.json"), 1);
@@ -185,7 +185,8 @@ private slots:
         const QJsonArray differences = different.value("differences").toArray();
         QCOMPARE(differences.size(), 1);
         QCOMPARE(differences[0].toObject().value("field").toString(), QStringLiteral("harm_max[9]"));
-        QCOMPARE(differences[0].toObject().value("b").toInt(), 777);
+        QCOMPARE(differences[0].toObject().value("page").toString(), QStringLiteral("Уставки"));
+        QCOMPARE(differences[0].toObject().value("b").toString(), QStringLiteral("7.77"));
 
         // What was written is what the meters hold.
         const Result same = Cli({"fleet", "check", "--meters", list, "--dir", Path("changed")});

@@ -4,6 +4,7 @@
 #include "fleet/FleetList.h"
 #include "fleet/FleetReport.h"
 #include "fleet/FleetRun.h"
+#include "model/ConfigDiff.h"
 #include "model/ConfigModel.h"
 
 #include <QFile>
@@ -50,6 +51,24 @@ FleetMeter Meter(const QString& name, const QString& wire)
     m.name = name;
     m.wire = wire;
     return m;
+}
+
+} // namespace
+
+namespace {
+
+// One differing row of a check, as the captions name it.
+CaptionedDifference Row(const char* field, const char* subPage, const char* caption, const char* a, const char* b)
+{
+    CaptionedDifference row;
+    row.field = field;
+    row.page = QStringLiteral("Уставки");
+    row.subPage = QString::fromUtf8(subPage);
+    row.caption = QString::fromUtf8(caption);
+    row.a = QString::fromUtf8(a);
+    row.b = QString::fromUtf8(b);
+    row.differs = true;
+    return row;
 }
 
 } // namespace
@@ -296,13 +315,16 @@ private slots:
                     .isEmpty());
         QList<MeterResult> results(4);
         results[0] = {0, MeterOutcome::Ok, 2.414, {}, {}};
-        results[1] = {1, MeterOutcome::Different, 3.0, {}, {{"harm_max[9]", "500", "600"}, {"device_mode", "0", "1"}}};
+        results[1] = {1, MeterOutcome::Different, 3.0, {},
+                      {Row("harm_max[9]", "Коэффициенты", "KU(n)пред,% n = 11", "5.00", "6.00"),
+                       Row("freq_period", "Частота", "Период усреднения", "10", "20")}};
         results[2] = {2, MeterOutcome::Failed, 0.5, {"Не удалось установить соединение.\nВозможно, что:\n- прибор выключен.", "Чтение прервано."}, {}};
         results[3] = {3, MeterOutcome::NotDone, 0, {}, {}};
 
         QCOMPARE(ResultText(meters[0], results[0]), QStringLiteral("m1: ok 2.41 s\n"));
         QCOMPARE(ResultText(meters[1], results[1]),
-                 QStringLiteral("m2: отличается (2 параметра)\n  harm_max[9]: 500 -> 600\n  device_mode: 0 -> 1\n"));
+                 QStringLiteral("m2: отличается (2 параметра)\n  Уставки / Коэффициенты / KU(n)пред,% n = 11: 5.00 -> 6.00\n"
+                                "  Уставки / Частота / Период усреднения: 10 -> 20\n"));
         QCOMPARE(ResultText(meters[2], results[2]),
                  QStringLiteral("m3: ошибка: Не удалось установить соединение. Возможно, что: - прибор выключен. Чтение прервано.\n"));
         QCOMPARE(ResultText(meters[3], results[3]), QStringLiteral("m4: прервано\n"));
@@ -318,7 +340,10 @@ private slots:
         const QJsonArray list = run.value("meters").toArray();
         QCOMPARE(list.size(), 4);
         QCOMPARE(list[1].toObject().value("result").toString(), QStringLiteral("different"));
-        QCOMPARE(list[1].toObject().value("differences").toArray()[0].toObject().value("b").toInt(), 600);
+        const QJsonObject first = list[1].toObject().value("differences").toArray()[0].toObject();
+        QCOMPARE(first.value("field").toString(), QStringLiteral("harm_max[9]"));
+        QCOMPARE(first.value("caption").toString(), QStringLiteral("KU(n)пред,% n = 11"));
+        QCOMPARE(first.value("b").toString(), QStringLiteral("6.00"));
         QCOMPARE(list[2].toObject().value("result").toString(), QStringLiteral("error"));
         QVERIFY(list[2].toObject().value("message").toString().startsWith(QStringLiteral("Не удалось установить соединение.\n")));
         QCOMPARE(list[3].toObject().value("link").toString(), QStringLiteral("tcp:127.0.0.1:4"));
@@ -344,7 +369,7 @@ private slots:
         meter.name = QStringLiteral("m");
         MeterResult result;
         result.outcome = MeterOutcome::Different;
-        result.differences.resize(count, FieldDifference{"f", "1", "2"});
+        result.differences.resize(count, Row("f", "Частота", "f", "1", "2"));
         QVERIFY(ResultText(meter, result).startsWith(QStringLiteral("m: отличается (%1)\n").arg(text)));
     }
 };
