@@ -96,11 +96,15 @@ QString ReportPrintTime(const QDateTime& time)
     return time.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"));
 }
 
+QString ReportSource(const ConfigModel& model, const QString& filePath)
+{
+    return filePath.isEmpty() ? QStringLiteral("Прибор № %1").arg(model.connection_address)
+                              : QStringLiteral("Файл: ") + QDir::toNativeSeparators(filePath);
+}
+
 QString ReportFooter(const ConfigModel& model, const QString& filePath, const QString& printTime, int page)
 {
-    const QString source = filePath.isEmpty() ? QStringLiteral("Прибор № %1").arg(model.connection_address)
-                                              : QStringLiteral("Файл: ") + QDir::toNativeSeparators(filePath);
-    return source + QStringLiteral("    ") + printTime
+    return ReportSource(model, filePath) + QStringLiteral("    ") + printTime
         + QStringLiteral("    страница %1 из %2").arg(page).arg(kReportPageCount);
 }
 

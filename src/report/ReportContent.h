@@ -25,6 +25,7 @@ struct ReportText {
     ReportRect rect;
     QString text;
     bool centred = false;  // horizontally; otherwise left-aligned. Always at the top.
+    bool bold = false;
 };
 
 struct ReportPage {
@@ -38,6 +39,10 @@ QString ReportJobName(const QString& documentTitle);
 
 // The print time as the footer shows it: "14:05:09 31/12/2012".
 QString ReportPrintTime(const QDateTime& time);
+
+// Where the report comes from: "Прибор № 1" for a configuration without a file, "Файл: "
+// and the full path otherwise.
+QString ReportSource(const ConfigModel& model, const QString& filePath);
 
 // The footer: "Прибор № 1" for a configuration without a file, "Файл: " and the full path
 // otherwise; four spaces, the print time, "    страница n из 5".

@@ -1,5 +1,6 @@
 #include "ReportPainter.h"
 
+#include "FullReport.h"
 #include "ReportContent.h"
 #include "common/CellFont.h"
 #include "setpoints/TransformerRatios.h"
@@ -45,8 +46,12 @@ void PaintReportPage(QPainter& painter, const ReportPage& page)
     painter.setPen(Qt::black);
     for (const ReportRect& rule : page.rules)
         painter.fillRect(ToRect(rule), Qt::black);
+    const QFont font = painter.font();
+    QFont bold = font;
+    bold.setBold(true);
     for (const ReportText& text : page.texts) {
         const QRect rect = ToRect(text.rect);
+        painter.setFont(text.bold ? bold : font);
         painter.setClipRect(rect);
         painter.drawText(rect, (text.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
                          text.text);
@@ -73,7 +78,11 @@ bool PaintReport(QPagedPaintDevice& device, const ConfigModel& model, const QStr
     return painter.end();
 }
 
-QByteArray ReportPdf(const ConfigModel& model, const QString& filePath, const QString& printTime)
+namespace {
+
+// A document of 600 dpi A4 pages, in memory, that paint draws on; empty when paint fails.
+template <typename Paint>
+QByteArray A4Pdf(const QString& filePath, Paint paint)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -87,8 +96,46 @@ QByteArray ReportPdf(const ConfigModel& model, const QString& filePath, const QS
         writer.setCreator(QStringLiteral("Ладограф"));
         if (!filePath.isEmpty())
             writer.setTitle(ReportJobName(QFileInfo(filePath).fileName()));
-        if (!PaintReport(writer, model, filePath, printTime))
+        if (!paint(writer))
             return QByteArray();
     }
     return pdf;
+}
+
+} // namespace
+
+QByteArray ReportPdf(const ConfigModel& model, const QString& filePath, const QString& printTime)
+{
+    return A4Pdf(filePath, [&](QPdfWriter& writer) { return PaintReport(writer, model, filePath, printTime); });
+}
+
+bool PaintFullReport(QPagedPaintDevice& device, const FullReportContent& content)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // Text of about 9 points, whatever the device's resolution; the tables keep a margin
+    // inside the printable area.
+    const int lineHeight = std::max(8, device.logicalDpiY() * 9 / 72 * 5 / 4);
+    painter.setFont(CellHeightFont(QFont(), lineHeight, &device));
+    const int margin = device.logicalDpiX() / 4;
+    painter.translate(margin, margin);
+    // Measured in bold, which is the wider.
+    QFont bold = painter.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold, &device);
+    const std::vector<ReportPage> pages =
+        FullReportPages(content, device.width() - 2 * margin, device.height() - 2 * margin, lineHeight,
+                        [&](const QString& text) { return metrics.horizontalAdvance(text); });
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        PaintReportPage(painter, pages[i]);
+    }
+    return painter.end();
+}
+
+QByteArray FullReportPdf(const FullReportContent& content, const QString& filePath)
+{
+    return A4Pdf(filePath, [&](QPdfWriter& writer) { return PaintFullReport(writer, content); });
 }

@@ -8,6 +8,7 @@ class QPagedPaintDevice;
 class QPainter;
 struct ConfigModel;
 struct ReportPage;
+struct FullReportContent;
 
 // One page's texts (clipped to their rectangles) and rules.
 void PaintReportPage(QPainter& painter, const ReportPage& page);
@@ -20,3 +21,11 @@ bool PaintReport(QPagedPaintDevice& device, const ConfigModel& model, const QStr
 
 // The report as a PDF document of 600 dpi A4 pages, in memory.
 QByteArray ReportPdf(const ConfigModel& model, const QString& filePath, const QString& printTime);
+
+// The full report (FullReport.h) on device, as many pages as it takes. False when the device
+// cannot be painted on.
+bool PaintFullReport(QPagedPaintDevice& device, const FullReportContent& content);
+
+// The full report as a PDF document of 600 dpi A4 pages, in memory; filePath names the
+// document (empty: a configuration without a file).
+QByteArray FullReportPdf(const FullReportContent& content, const QString& filePath);

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+struct ConfigModel;
+
 namespace cli {
 
 constexpr int kOk = 0;
@@ -57,6 +59,14 @@ private:
     QString m_error;
 };
 
+// The report and export commands. LoadReported loads FILE ("new": a new configuration with
+// the device address of a first start, as in the program) and gives its absolute path
+// (empty for "new"); RefuseOverwrite refuses FILE and OUT that are the same file before
+// anything is read or written; SaveOutput saves OUT whole or says why it could not.
+bool LoadReported(const QString& file, ConfigModel& model, QString& path);
+int RefuseOverwrite(const QString& file, const QString& option, const QString& out);
+int SaveOutput(const QString& out, const QByteArray& bytes);
+
 } // namespace cli
 
 // Command entry points; each gets the words after the command name and returns the exit code.
@@ -69,4 +79,5 @@ int CmdWrite(const QStringList& args);
 int CmdCompile(const QStringList& args);
 int CmdDecode(const QStringList& args);
 int CmdReport(const QStringList& args);
+int CmdExport(const QStringList& args);
 int CmdFleet(const QStringList& args);

@@ -31,6 +31,8 @@ const char kUsageText[] =
     "       ladograf-cli compile RULES --out CODE [--dictionary DB]\n"
     "       ladograf-cli decode CODE [--dictionary DB]\n"
     "       ladograf-cli report FILE --pdf OUT\n"
+    "       ladograf-cli report FILE --full (--pdf OUT | --html OUT) [--dictionary DB]\n"
+    "       ladograf-cli export FILE --csv OUT\n"
     "       ladograf-cli fleet (read | write | check) --meters LIST --dir DIR [--jobs N] [--json FILE] [--verify]\n"
     "LINK = (--tcp HOST:PORT [--timeout SECONDS] | --serial PORT [--baud N])\n"
     "       --address N [--level 1|2] [--password P] [--yes] [--trace FILE]\n"
@@ -120,6 +122,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("compile"), CmdCompile},
         {QStringLiteral("decode"), CmdDecode},
         {QStringLiteral("report"), CmdReport},
+        {QStringLiteral("export"), CmdExport},
         {QStringLiteral("fleet"), CmdFleet},
     };
     const auto it = commands.find(command);

@@ -160,6 +160,8 @@ void CMainFrame::CreateActions()
         {kFilePrint, u"Печать...\tCtrl+P", "Ctrl+P", Icon::Print, u"Печать отчета", [this] { m_printing->Print(); }},
         {kFilePrintPreview, u"Предварительный просмотр", nullptr, {}, u"Показать всю страницу",
          [this] { m_printing->Preview(); }},
+        {kFileFullReport, u"Полный отчёт...", nullptr, {}, u"Показать отчёт обо всей конфигурации",
+         [this] { m_printing->FullReportPreview(); }},
         {kFilePrintSetup, u"Настройка принтера...", nullptr, {}, u"Изменить настройки принтера и печати",
          [this] { m_printing->SetUpPrinter(); }},
         {kFileMru, u"Последний файл", nullptr, {}, u"Открыть этот документ", nullptr, CommandRow::Placeholder},
@@ -217,7 +219,7 @@ void CMainFrame::CreateMenus()
     using namespace command;
     const MenuRow menus[] = {
         {u"Файл", {kFileNew, kFileOpen, kFileSave, kFileSaveAs, kSeparator, kFilePrint, kFilePrintPreview,
-                   kFilePrintSetup, kSeparator, kFileMru, kSeparator, kAppExit}},
+                   kFileFullReport, kFilePrintSetup, kSeparator, kFileMru, kSeparator, kAppExit}},
         {u"Редактирование", {kEditCut, kEditCopy, kEditPaste}},
         {u"Действия", {kReadFromDevice, kWriteToDevice, kSeparator, kReadAll, kWriteAll, kSeparator, kCompareWithMeter,
                        kCompareWithFile, kSeparator, kChangePassword}},

@@ -47,6 +47,7 @@ constexpr int kReadAll = 32790;
 constexpr int kWriteAll = 32791;
 constexpr int kCompareWithMeter = 32792;
 constexpr int kCompareWithFile = 32793;
+constexpr int kFileFullReport = 32794;
 } // namespace command
 
 class CMainFrame : public QMainWindow {
@@ -71,7 +72,7 @@ public:
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* ConnectionPane() const { return m_connectionPane; }
     const QFont& UiFont() const { return m_uiFont; }
-    // "Печать...", "Предварительный просмотр", "Настройка принтера...".
+    // "Печать...", "Предварительный просмотр", "Настройка принтера...", "Полный отчёт...".
     CReportPrinting& Printing() { return *m_printing; }
     // The File menu's recently used files.
     CRecentFiles& RecentFiles() { return *m_recent; }

@@ -1,8 +1,18 @@
 #include "ReportPrinting.h"
 
+#include "common/SaveFile.h"
+#include "common/UserPrompt.h"
 #include "document/ConfigDoc.h"
+#include "report/FullReport.h"
 #include "report/ReportContent.h"
 #include "report/ReportPainter.h"
+#include "rules/RulesMessages.h"
+#include "rules/TermDictionary.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QToolBar>
 
 #include <QDateTime>
 #include <QPageSetupDialog>
@@ -80,5 +90,57 @@ void CReportPrinting::Preview()
 void CReportPrinting::SetUpPrinter()
 {
     QPageSetupDialog dialog(&Printer(), m_window);
+    dialog.exec();
+}
+
+FullReportContent CReportPrinting::FullContent()
+{
+    Prepare();
+    const ConfigModel& model = m_document.Model();
+    // A dictionary that cannot be read leaves the rules unchecked; the report says so.
+    const QString dictionaryPath = TermDictionary::DefaultPath();
+    SilentPrompt quiet;
+    TermDictionary dictionary;
+    const QStringList verdict = dictionary.Load(dictionaryPath, quiet) ? RulesVerdict(model, dictionary)
+                                                                        : QStringList{msg::DictionaryNotFound(dictionaryPath)};
+    CaptionSources sources;
+    sources.ratioEntries = m_document.State().RatioEntries();
+    return FullReport(model, m_document.PathName(), QDateTime::currentDateTime(), verdict, sources);
+}
+
+bool CReportPrinting::SaveFullReportPdf(const FullReportContent& content, const QString& path)
+{
+    const QByteArray pdf = FullReportPdf(content, m_document.PathName());
+    QString reason;
+    if (pdf.isEmpty() || !SaveFileBytes(path, pdf, &reason)) {
+        m_prompt.Error(QStringLiteral("Не удалось записать файл %1. %2").arg(path, reason).trimmed());
+        return false;
+    }
+    return true;
+}
+
+void CReportPrinting::FullReportPreview()
+{
+    const FullReportContent content = FullContent();
+    QPrintPreviewDialog dialog(&Printer(), m_window);
+    dialog.setObjectName(QStringLiteral("fullReportPreview"));
+    dialog.setWindowTitle(QStringLiteral("Полный отчёт"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&content](QPrinter* printer) { PaintFullReport(*printer, content); });
+    if (auto* toolbar = dialog.findChild<QToolBar*>()) {
+        toolbar->addSeparator();
+        QAction* save = toolbar->addAction(QStringLiteral("Сохранить в PDF..."));
+        save->setObjectName(QStringLiteral("saveFullReportPdf"));
+        QObject::connect(save, &QAction::triggered, &dialog, [this, &content, &dialog] {
+            const QFileInfo document(m_document.PathName());
+            const QString proposed = document.fileName().isEmpty() ? QStringLiteral("отчёт.pdf")
+                                                                  : document.completeBaseName() + QStringLiteral(".pdf");
+            const QString path = m_askPdf ? m_askPdf(proposed)
+                                          : QFileDialog::getSaveFileName(&dialog, QStringLiteral("Сохранить в PDF"), proposed,
+                                                                         QStringLiteral("PDF (*.pdf)"));
+            if (!path.isEmpty())
+                SaveFullReportPdf(content, path);
+        });
+    }
     dialog.exec();
 }

@@ -3,6 +3,8 @@
 // "Предварительный просмотр" in the preview window, and "Настройка принтера..." for the
 // printer both use. Print and preview first store every page into the model, so the report
 // shows what the pages show (a value a page refused without a word is told first).
+// "Полный отчёт..." previews the full report of the configuration, to print or to save as a
+// PDF.
 #include "common/ModelExchange.h"
 
 #include <QString>
@@ -16,6 +18,7 @@ class QPrinter;
 class QWidget;
 class UserPrompt;
 struct ReportPage;
+struct FullReportContent;
 
 class CReportPrinting {
 public:
@@ -26,6 +29,16 @@ public:
     void Print();
     void Preview();
     void SetUpPrinter();
+    void FullReportPreview();
+
+    // The full report of the document as it stands (the pages stored first): its model and
+    // file, the rule compiler's verdict with the installed dictionary, the ratio list.
+    FullReportContent FullContent();
+    // Writes the full report's PDF to path; false (the user told why) when it cannot.
+    bool SaveFullReportPdf(const FullReportContent& content, const QString& path);
+    // Where "Сохранить в PDF..." saves: the file dialog unless a test sets an asker; an empty
+    // answer saves nothing.
+    void SetPdfAsker(std::function<QString(const QString&)> ask) { m_askPdf = std::move(ask); }
 
     // The printer the report prints on, made on first use: finding the default printer can
     // take a while.
@@ -47,4 +60,5 @@ private:
     QWidget* m_window;
     std::unique_ptr<QPrinter> m_printer;
     QString m_printTime;
+    std::function<QString(const QString&)> m_askPdf;
 };

@@ -146,7 +146,7 @@ void MainFrameTest::menusToolbarAndStatusBar()
     QCOMPARE(titles, (QStringList{"Файл", "Редактирование", "Действия", "Вид", "Помощь"}));
     QCOMPARE(MenuTexts(menus[0]->menu()),
              (QStringList{"Новый\tCtrl+N", "Открыть...\tCtrl+O", "Сохранить\tCtrl+S", "Сохранить Как...", "|",
-                          "Печать...\tCtrl+P", "Предварительный просмотр", "Настройка принтера...", "|",
+                          "Печать...\tCtrl+P", "Предварительный просмотр", "Полный отчёт...", "Настройка принтера...", "|",
                           "Последний файл", "|", "Выход"}));
     QCOMPARE(MenuTexts(menus[1]->menu()), (QStringList{"Вырезать\tCtrl+X", "Копировать\tCtrl+C", "Вставить\tCtrl+V"}));
     QCOMPARE(MenuTexts(menus[2]->menu()),

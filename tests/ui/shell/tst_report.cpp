@@ -17,6 +17,7 @@
 #include "ui/setpoints/VoltagePage.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +95,18 @@ void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
 }
 
 QStringList NoPorts() { return {}; }
+
+// A main window with a new document, its settings in dir and no serial ports.
+std::unique_ptr<CMainFrame> NewDocumentWindow(ScriptedPrompt& prompt, const QTemporaryDir& dir)
+{
+    CMainFrame::Options options;
+    options.prompt = &prompt;
+    options.settingsPath = dir.filePath(QStringLiteral("Ладограф.ini"));
+    auto frame = std::make_unique<CMainFrame>(options);
+    frame->View().PortScan().SetProbe(&NoPorts);
+    frame->Document().OnNewDocument();
+    return frame;
+}
 
 } // namespace
 
@@ -286,12 +300,8 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QTemporaryDir dir;
         ScriptedPrompt prompt;
-        CMainFrame::Options options;
-        options.prompt = &prompt;
-        options.settingsPath = dir.filePath(QStringLiteral("Ладограф.ini"));
-        CMainFrame frame(options);
-        frame.View().PortScan().SetProbe(&NoPorts);
-        frame.Document().OnNewDocument();
+        const std::unique_ptr<CMainFrame> window = NewDocumentWindow(prompt, dir);
+        CMainFrame& frame = *window;
 
         int pages = -1;
         QTimer::singleShot(0, [&pages] {
@@ -322,6 +332,51 @@ private slots:
         QVERIFY(frame.Document().OnSaveDocument(path));
         QVERIFY(frame.Document().OnOpenDocument(path));
         QCOMPARE(frame.Printing().Printer().docName(), QStringLiteral("Ладограф — meter.cfg"));
+    }
+
+    // File menu "Полный отчёт...": a preview of the full report's pages, whose "Сохранить в
+    // PDF..." writes the report where the user says.
+    void fullReportFromTheFileMenu()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QTemporaryDir dir;
+        ScriptedPrompt prompt;
+        const std::unique_ptr<CMainFrame> window = NewDocumentWindow(prompt, dir);
+        CMainFrame& frame = *window;
+        QVERIFY(frame.Document().OnSaveDocument(dir.filePath(QStringLiteral("meter.cfg"))));
+        QVERIFY(frame.Document().OnOpenDocument(dir.filePath(QStringLiteral("meter.cfg"))));
+        const QString pdf = dir.filePath(QStringLiteral("отчёт.pdf"));
+        QString proposed;
+        frame.Printing().SetPdfAsker([&](const QString& name) {
+            proposed = name;
+            return pdf;
+        });
+
+        auto* action = frame.findChild<QAction*>(QStringLiteral("command%1").arg(command::kFileFullReport));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Полный отчёт..."));
+        int pages = -1;
+        QTimer::singleShot(0, [&pages] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("fullReportPreview"))
+                return;
+            if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+                preview->updatePreview();
+                pages = preview->pageCount();
+            }
+            if (auto* save = dialog->findChild<QAction*>(QStringLiteral("saveFullReportPdf")))
+                save->trigger();
+            dialog->reject();
+        });
+        action->trigger();
+        QVERIFY(pages > 5);
+        QCOMPARE(proposed, QStringLiteral("meter.pdf"));
+        QString text;
+        QString err;
+        QCOMPARE(RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text, &err), 0);
+        QVERIFY(text.contains(QStringLiteral("Полный отчёт о настройке измерителя")));
+        // The PDF is A4; the preview's printer may have other paper, and so other pages.
+        QVERIFY(QRegularExpression(QStringLiteral("страница (\\d+) из \\1")).match(text).hasMatch());
     }
 };
 
