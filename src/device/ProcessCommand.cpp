@@ -382,6 +382,19 @@ bool CProcessCommand::TestLink()
     return true;
 }
 
+std::optional<QByteArray> CProcessCommand::PasswordRequest(std::uint8_t subCommand, const QByteArray& password)
+{
+    // The frame has room for ten characters; a longer password is refused rather than cut,
+    // so the meter never sees a password the user did not type.
+    if (password.size() > kMaxPasswordLength) {
+        m_prompt.Notice(msg::kPasswordTooLong);
+        return std::nullopt;
+    }
+    QByteArray data = password;
+    data.append('\0');
+    return frame::BuildRequest(frame::kCmdPassword, subCommand, m_deviceAddress, frame::kKindOther, data);
+}
+
 std::optional<int> CProcessCommand::PasswordExchange(const QByteArray& request)
 {
     QByteArray reply;
@@ -418,18 +431,11 @@ bool CProcessCommand::Login(const QByteArray& password)
             toSend = password;
             level = m_accessLevel == 2 ? 2 : 1;
         }
-        // The frame has room for ten characters; a longer password is refused rather than
-        // cut, so the meter never sees a password the user did not type.
-        if (toSend.size() > kMaxPasswordLength) {
-            m_prompt.Notice(msg::kPasswordTooLong);
+        const std::optional<QByteArray> request
+            = PasswordRequest(level == 1 ? frame::kSubLoginLevel1 : frame::kSubLoginLevel2, toSend);
+        if (!request)
             return false;
-        }
-        QByteArray data = toSend;
-        data.append('\0');
-        const QByteArray request = frame::BuildRequest(
-            frame::kCmdPassword, level == 1 ? frame::kSubLoginLevel1 : frame::kSubLoginLevel2, m_deviceAddress,
-            frame::kKindOther, data);
-        const std::optional<int> status = PasswordExchange(request);
+        const std::optional<int> status = PasswordExchange(*request);
         if (!status)
             return false;
         if (*status == frame::kStatusWrongPassword) {
@@ -464,17 +470,12 @@ bool CProcessCommand::ChangePassword(int levelIndex, const QByteArray& oldPasswo
     m_accessLevel = std::uint8_t(levelIndex + 1);
     if (!oldPassword.isEmpty() && !Login(oldPassword))
         return false;
-    if (newPassword.size() > kMaxPasswordLength) {
-        m_prompt.Notice(msg::kPasswordTooLong);
+    const std::optional<QByteArray> request = PasswordRequest(
+        levelIndex == 0 ? frame::kSubNewPasswordLevel1 : frame::kSubNewPasswordLevel2, newPassword);
+    if (!request)
         return false;
-    }
-    QByteArray data = newPassword;
-    data.append('\0');
-    const QByteArray request = frame::BuildRequest(
-        frame::kCmdPassword, levelIndex == 0 ? frame::kSubNewPasswordLevel1 : frame::kSubNewPasswordLevel2,
-        m_deviceAddress, frame::kKindOther, data);
     for (int attempt = 0;;) {
-        const std::optional<int> status = PasswordExchange(request);
+        const std::optional<int> status = PasswordExchange(*request);
         if (!status)
             return false;
         if (*status != frame::kStatusOk) {

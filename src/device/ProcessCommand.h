@@ -185,6 +185,9 @@ private:
     // A login or password-change frame: the reply status with the link still open (the
     // caller closes it after its pause, question or notice), or nullopt once the
     // open-failure or channel message has been shown and the link closed.
+    // A login or new-password frame for the password, or nullopt (with the notice) when the
+    // password does not fit the frame.
+    std::optional<QByteArray> PasswordRequest(std::uint8_t subCommand, const QByteArray& password);
     std::optional<int> PasswordExchange(const QByteArray& request);
     // The observer hooks. A reply is told once the exchange is over (the link closed or the
     // next exchange begun), so the two reads of a block reply make one frame.
